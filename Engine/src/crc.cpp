@@ -1,0 +1,52 @@
+// CRC-16 (bitwise) and CRC-32 (table-driven).
+#include "Engine/src/crc.h"
+
+uint16_t crc16_block(const void* data, int32_t length)
+{
+    uint16_t count = static_cast<uint16_t>(length);
+    if (count == 0)
+    {
+        return 0;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = 0xFFFF;
+    for (uint32_t i = 0; i < count; i++)
+    {
+        uint32_t byte = p[i];
+        for (int bit = 0; bit < 8; bit++)
+        {
+            if ((crc ^ byte) & 1)
+            {
+                crc = (crc ^ 0x10810) >> 1;
+            }
+            else
+            {
+                crc >>= 1;
+            }
+            byte >>= 1;
+        }
+    }
+    crc = ~crc & 0xFFFF;
+    return static_cast<uint16_t>(((crc & 0xFF) << 8) | (crc >> 8));
+}
+
+uint32_t crc32_update(const void* data, int32_t length, uint32_t previous)
+{
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; i++)
+    {
+        uint32_t c = i;
+        for (int k = 0; k < 8; k++)
+        {
+            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
+        }
+        table[i] = c;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    uint32_t crc = ~previous;
+    for (int32_t i = 0; i < length; i++)
+    {
+        crc = (crc >> 8) ^ table[(crc ^ p[i]) & 255];
+    }
+    return ~crc;
+}

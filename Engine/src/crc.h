@@ -1,0 +1,12 @@
+// The engine's two checksums: a CRC-16 for the map checksum and the standard CRC-32 for
+// archive identity and data comparison.
+#pragma once
+
+#include <cstdint>
+
+// CRC-16/X-25 of the first (length mod 65536) bytes with its two bytes swapped; 0 for a
+// count of 0 (kept as it is: peers compare map checksums made this way).
+uint16_t crc16_block(const void* data, int32_t length);
+
+// Standard CRC-32 continued over data; start with previous = 0.
+uint32_t crc32_update(const void* data, int32_t length, uint32_t previous);

@@ -1,0 +1,7 @@
+// The brax3d executable: everything happens in program_entry.
+#include "game/startup.h"
+
+int main(int argc, char** argv)
+{
+    program_entry(argc, argv);
+}

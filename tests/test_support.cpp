@@ -1,0 +1,106 @@
+#include "tests/test_support.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+temp_dir_t::temp_dir_t()
+{
+    char tmpl[] = "/tmp/brax3d_test_XXXXXX";
+    char* p = mkdtemp(tmpl);
+    path = p != nullptr ? p : "/tmp";
+}
+
+temp_dir_t::~temp_dir_t()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void write_text(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f != nullptr)
+    {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::string& input, int timeout_s)
+{
+    int in_pipe[2];
+    int out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
+    {
+        return {-1, "pipe failed"};
+    }
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(out_pipe[1], 2);
+        close(in_pipe[1]);
+        close(out_pipe[0]);
+        if (chdir(cwd.c_str()) != 0)
+        {
+            _exit(127);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+        {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    signal(SIGPIPE, SIG_IGN);
+    if (!input.empty())
+    {
+        ssize_t ignored = write(in_pipe[1], input.data(), input.size());
+        (void)ignored;
+    }
+    close(in_pipe[1]);
+    std::string out;
+    char buf[4096];
+    int waited_ms = 0;
+    for (;;)
+    {
+        pollfd pfd{out_pipe[0], POLLIN, 0};
+        int r = poll(&pfd, 1, 100);
+        if (r > 0)
+        {
+            ssize_t n = read(out_pipe[0], buf, sizeof(buf));
+            if (n <= 0)
+            {
+                break;
+            }
+            out.append(buf, static_cast<size_t>(n));
+        }
+        else
+        {
+            waited_ms += 100;
+            if (waited_ms > timeout_s * 1000)
+            {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
+    }
+    close(out_pipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {code, out};
+}

@@ -1,0 +1,31 @@
+// Helpers shared by the tests: scratch folders, files and running the built programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh empty folder under the system's temporary folder, removed with the object.
+struct temp_dir_t
+{
+    std::string path;
+    temp_dir_t();
+    ~temp_dir_t();
+    std::string file(const std::string& name) const
+    {
+        return path + "/" + name;
+    }
+};
+
+struct run_result_t
+{
+    int exit_code;  // -1 when killed or not run
+    std::string output;
+};
+
+// Runs argv in folder cwd with input on standard input (closed after it); captures
+// standard output and error together. Killed after timeout_s seconds.
+run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
+                         const std::string& input, int timeout_s = 60);
+
+void write_text(const std::string& path, const std::string& text);

@@ -1,0 +1,25 @@
+// Member list of the kit and the list of content makers of the sample data set.
+#include "tools/datakit/kit.h"
+
+void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes)
+{
+    for (kit_member_t& m : kit.members)
+    {
+        if (m.name == name)
+        {
+            m.bytes = std::move(bytes);
+            return;
+        }
+    }
+    kit.members.push_back(kit_member_t{name, std::move(bytes)});
+}
+
+void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
+{
+    kit_add(kit, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void kit_build_sample(kit_t& kit)
+{
+    make_kit_info(kit);
+}

@@ -1,0 +1,28 @@
+// The sample data kit: content makers add named members to a kit, which is written to a
+// folder and packed into a .grp archive. One source file per kind of content.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct kit_member_t
+{
+    std::string name;  // archive member name, at most 12 characters
+    std::vector<uint8_t> bytes;
+};
+
+struct kit_t
+{
+    std::vector<kit_member_t> members;
+};
+
+// Adds or replaces a member of that name.
+void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
+void kit_add_text(kit_t& kit, const std::string& name, const std::string& text);
+
+// Runs every content maker of the sample data set.
+void kit_build_sample(kit_t& kit);
+
+// Content makers, one per kind (kit_*.cpp).
+void make_kit_info(kit_t& kit);
