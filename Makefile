@@ -17,6 +17,7 @@ run: sample
 	cd build/run && ../release/brax3d $(ARGS)
 
 test: deps
+	bash tools/check-rules.sh
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAX_SANITIZE=ON -DBRAX_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,198 @@
+#include "Engine/src/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Engine/src/archive.h"
+#include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
+
+static std::vector<uint8_t> pattern_bytes(size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(seed >> 24);
+    }
+    return v;
+}
+
+static std::vector<uint8_t> write_stream(const std::vector<uint8_t>& recs, int32_t size, int32_t count)
+{
+    FILE* f = std::tmpfile();
+    EXPECT_TRUE(write_delta_records_file(recs.data(), size, count, f));
+    std::vector<uint8_t> out(static_cast<size_t>(std::ftell(f)));
+    std::rewind(f);
+    EXPECT_EQ(std::fread(out.data(), 1, out.size(), f), out.size());
+    std::fclose(f);
+    return out;
+}
+
+static bool read_stream(const std::vector<uint8_t>& stream, std::vector<uint8_t>& recs, int32_t size,
+                        int32_t count)
+{
+    FILE* f = std::tmpfile();
+    if (!stream.empty())
+    {
+        std::fwrite(stream.data(), 1, stream.size(), f);
+    }
+    std::rewind(f);
+    recs.assign(static_cast<size_t>(size) * count, 0xEE);
+    bool ok = read_delta_records_file(recs.data(), size, count, f);
+    std::fclose(f);
+    return ok;
+}
+
+TEST(Records, GoldenVectorOfSixteenZeros)
+{
+    // Traced by hand: codes 0 (8 bits), 256..259 and 0 (9 bits), then the extra final 0.
+    const uint8_t expected[] = {0x10, 0x00, 0x06, 0x01, 0x00, 0x00, 0x03, 0x0A, 0x1C, 0x08, 0x00, 0x00};
+    uint8_t in[16] = {};
+    std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
+    int32_t size = lzw_compress(in, 16, out.data());
+    ASSERT_EQ(size, 12);
+    EXPECT_EQ(0, std::memcmp(out.data(), expected, 12));
+    uint8_t back[LZW_CHUNK];
+    EXPECT_EQ(lzw_decompress(out.data(), size, back), 16);
+    EXPECT_EQ(0, std::memcmp(back, in, 16));
+    std::vector<uint8_t> stream = write_stream(std::vector<uint8_t>(16, 0), 16, 1);
+    ASSERT_EQ(stream.size(), 14u);
+    EXPECT_EQ(stream[0], 0x0C);
+    EXPECT_EQ(stream[1], 0x00);
+    EXPECT_EQ(0, std::memcmp(stream.data() + 2, expected, 12));
+}
+
+TEST(Records, PackedOrStoredBlocks)
+{
+    std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
+    uint8_t back[LZW_CHUNK];
+    std::vector<uint8_t> same(LZW_CHUNK, 0x41);
+    int32_t size = lzw_compress(same.data(), LZW_CHUNK, out.data());
+    EXPECT_LT(size, 1024);
+    EXPECT_GT(out[2] | (out[3] << 8), 0);
+    EXPECT_EQ(lzw_decompress(out.data(), size, back), LZW_CHUNK);
+    EXPECT_EQ(0, std::memcmp(back, same.data(), LZW_CHUNK));
+
+    std::vector<uint8_t> noise = pattern_bytes(LZW_CHUNK, 7);
+    size = lzw_compress(noise.data(), LZW_CHUNK, out.data());
+    EXPECT_EQ(size, LZW_CHUNK + 4);
+    EXPECT_EQ(out[2] | (out[3] << 8), 0);
+    EXPECT_EQ(lzw_decompress(out.data(), size, back), LZW_CHUNK);
+    EXPECT_EQ(0, std::memcmp(back, noise.data(), LZW_CHUNK));
+}
+
+TEST(Records, RoundTripsThroughBothReaders)
+{
+    struct Case
+    {
+        int32_t size;
+        int32_t count;
+        int kind;  // 0 noise, 1 slowly changing records, 2 zeros
+    };
+    const Case cases[] = {{44, 373, 1}, {44, 1, 0}, {20000, 1, 0}, {10, 5000, 1}, {1, 40000, 2},
+                          {72, 4096, 1}, {16384, 2, 0}, {3, 7, 0}};
+    temp_dir_t dir;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " count " << c.count);
+        std::vector<uint8_t> recs = pattern_bytes(static_cast<size_t>(c.size) * c.count, 99);
+        if (c.kind == 1)
+        {
+            for (size_t i = c.size; i < recs.size(); i++)
+            {
+                recs[i] = static_cast<uint8_t>(recs[i - c.size] + (i % 5 == 0 ? 1 : 0));
+            }
+        }
+        if (c.kind == 2)
+        {
+            std::fill(recs.begin(), recs.end(), 0);
+        }
+        std::vector<uint8_t> stream = write_stream(recs, c.size, c.count);
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(read_stream(stream, back, c.size, c.count));
+        EXPECT_EQ(back, recs);
+
+        // Through a file handle of the archive layer, as save games are read.
+        archive_reset();
+        std::string path = dir.file("stream.bin");
+        ASSERT_TRUE(write_file(path, stream));
+        int h = file_open(path.c_str(), 0);
+        ASSERT_GE(h, 0);
+        std::vector<uint8_t> back2(recs.size(), 0xEE);
+        EXPECT_TRUE(read_delta_records(back2.data(), c.size, c.count, h));
+        file_close(h);
+        EXPECT_EQ(back2, recs);
+    }
+}
+
+TEST(Records, ChunkLayout)
+{
+    // 373 records of 44 bytes: 372 fill the first chunk (16368 bytes), the next starts with
+    // a difference, not a raw record.
+    std::vector<uint8_t> recs(44 * 373, 0);
+    for (size_t i = 0; i < recs.size(); i++)
+    {
+        recs[i] = static_cast<uint8_t>(i / 44 * 3 + 1);
+    }
+    std::vector<uint8_t> stream = write_stream(recs, 44, 373);
+    uint8_t back[LZW_CHUNK];
+    int32_t first = stream[0] | (stream[1] << 8);
+    std::vector<uint8_t> block(stream.begin() + 2, stream.begin() + 2 + first);
+    block.resize(block.size() + LZW_SLACK);
+    EXPECT_EQ(lzw_decompress(block.data(), first, back), 372 * 44);
+    size_t at = 2 + static_cast<size_t>(first);
+    int32_t second = stream[at] | (stream[at + 1] << 8);
+    std::vector<uint8_t> block2(stream.begin() + at + 2, stream.begin() + at + 2 + second);
+    block2.resize(block2.size() + LZW_SLACK);
+    ASSERT_EQ(lzw_decompress(block2.data(), second, back), 44);
+    EXPECT_EQ(back[0], 3);  // record 372 minus record 371
+    EXPECT_EQ(at + 2 + second, stream.size());
+}
+
+TEST(Records, DamagedStreamsAreReported)
+{
+    std::vector<uint8_t> recs = pattern_bytes(44 * 50, 3);
+    for (size_t i = 44; i < recs.size(); i++)
+    {
+        recs[i] = recs[i - 44];
+    }
+    std::vector<uint8_t> good = write_stream(recs, 44, 50);
+    ASSERT_GT(good[3] | (good[4] << 8), 0) << "the fixture must pack, not store";
+    auto with = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> s = good;
+        s[at] = value;
+        return s;
+    };
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 3);
+    std::vector<uint8_t> size3 = with(0, 3);
+    size3[1] = 0;
+    std::vector<uint8_t> huge_size = with(0, 0x01);
+    huge_size[1] = 0x44;  // 17409
+    std::vector<uint8_t> len_zero = with(2, 0);
+    len_zero[3] = 0;
+    std::vector<uint8_t> len_big = with(2, 0x01);
+    len_big[3] = 0x40;  // 16385
+    std::vector<uint8_t> count_big = with(4, 0x20);
+    count_big[5] = 0x4E;  // 20000
+    // A code count that does not match the codes: more overruns L, fewer falls short of it.
+    int32_t count = good[4] | (good[5] << 8);
+    std::vector<uint8_t> count_more = with(4, static_cast<uint8_t>(count + 40));
+    count_more[5] = static_cast<uint8_t>((count + 40) >> 8);
+    std::vector<uint8_t> count_less = with(4, static_cast<uint8_t>(count - 1));
+    count_less[5] = static_cast<uint8_t>((count - 1) >> 8);
+    const std::vector<uint8_t>* damaged[] = {&truncated, &size3,      &huge_size, &len_zero,
+                                            &len_big,   &count_big, &count_more, &count_less};
+    for (const std::vector<uint8_t>* s : damaged)
+    {
+        std::vector<uint8_t> back;
+        EXPECT_FALSE(read_stream(*s, back, 44, 50));
+    }
+    std::vector<uint8_t> back;
+    EXPECT_FALSE(read_stream({}, back, 44, 50));
+    EXPECT_EQ(back, std::vector<uint8_t>(44 * 50, 0)) << "records not read are zeroed";
+    EXPECT_EQ(lzw_locks[0], 1);
+}

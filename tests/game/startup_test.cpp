@@ -1,0 +1,128 @@
+// The built program, run on folders of kit-made archives: printed lines and exit codes.
+#include "game/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
+
+static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " BRAX3D_EXE "\n";
+
+static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
+                                uint32_t force_crc = 0)
+{
+    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())}});
+    if (force_crc != 0)
+    {
+        grp_force_crc(grp, force_crc);
+    }
+    write_file(dir.file(name), grp);
+    return std::to_string(grp.size());
+}
+
+static std::string unknown_warning(const std::string& crc)
+{
+    return "The content of your original BASE *.GRP is corrupted. CRC=" + crc +
+           "\nYou may run in troubles. Official GRP are:\n\n"
+           "SHAREWARE 1.3D -> CRC32=983AD923  Size=11035779 bytes\n"
+           "FULL 1.3D      -> CRC32=BBC9CE44  Size=26524524 bytes\n"
+           "KORVANITE 1.4  -> CRC32=F514A6AC  Size=44348015 bytes\n"
+           "ZIRKEN 1.5     -> CRC32=FD3DCFF1  Size=44356548 bytes\n"
+           "\nYou should try to get one of these GRP only as a base GRP\n"
+           "Do you want to continue anyway? (Y/N): ";
+}
+
+static void expect_starts_with(const std::string& out, const std::string& prefix)
+{
+    EXPECT_EQ(out.substr(0, prefix.size()), prefix) << "whole output:\n" << out;
+}
+
+TEST(Startup, KnownEditionIsIdentifiedWithoutQuestion)
+{
+    temp_dir_t dir;
+    std::string size = make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    expect_starts_with(r.output, BANNER + "Searching 'brax3d*.grp':\n\nFound GRP #1:\t" + size +
+                                     " Bytes\t brax3d_one.grp \nLoading ./brax3d_one.grp ...\n"
+                                     "GRP identified as: FULL 1.3D     \n");
+    EXPECT_EQ(r.output.find("Do you want"), std::string::npos);
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(Startup, UnknownEditionAsksYesOrNo)
+{
+    temp_dir_t dir;
+    make_archive(dir, "brax3d_x.grp", "data", 0x00C0FFEEu);
+    struct Case
+    {
+        std::string input;
+        std::string after;
+        int code;
+    };
+    const Case cases[] = {
+        {"xY", "y\n", 0},  // other keys are ignored, the answer echoes in lower case
+        {"N", "n\n", 0},
+        {"", "\nNo answer on standard input: taken as a refusal.\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        run_result_t r = run_program({BRAX3D_EXE}, dir.path, c.input);
+        std::string head = "Loading ./brax3d_x.grp ...\n" + unknown_warning("C0FFEE") + c.after;
+        size_t at = r.output.find("Loading ./brax3d_x.grp");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.substr(at, head.size()), head) << c.input;
+        EXPECT_EQ(r.exit_code, c.code) << c.input;
+        if (c.input == "N")
+        {
+            EXPECT_EQ(r.output.size(), at + head.size()) << "nothing follows a refusal";
+        }
+    }
+}
+
+TEST(Startup, ChooserOffersAtMostNine)
+{
+    temp_dir_t dir;
+    std::vector<std::string> sizes;
+    for (int i = 0; i < 10; i++)
+    {
+        // Names sort as they are listed: brax3d_0.grp .. brax3d_9.grp.
+        sizes.push_back(make_archive(dir, "brax3d_" + std::to_string(i) + ".grp", std::string(i + 1, 'a'),
+                                     0x983AD923u));
+    }
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "0a3");
+    std::string listing = "Searching 'brax3d*.grp':\n\n";
+    for (int i = 0; i < 9; i++)
+    {
+        listing += "Found GRP #" + std::to_string(i + 1) + ":\t" + sizes[i] + " Bytes\t brax3d_" +
+                   std::to_string(i) + ".grp \n";
+    }
+    listing += "\n-> Choose a base GRP file from 1 to 9: 3\nLoading ./brax3d_2.grp ...\n"
+               "GRP identified as: SHAREWARE 1.3D\n";
+    expect_starts_with(r.output, BANNER + listing);
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(Startup, MissingOrBadBaseArchiveFails)
+{
+    temp_dir_t dir;
+    run_result_t none = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_EQ(none.output, BANNER + "Searching 'brax3d*.grp':\n\nCan't find 'brax3d*.grp'\n");
+    EXPECT_EQ(none.exit_code, 1);
+
+    write_text(dir.file("brax3d_bad.grp"), "NotAnArchive....");
+    run_result_t bad = run_program({BRAX3D_EXE, "-x"}, dir.path, "");
+    std::string tail = "Loading ./brax3d_bad.grp ...\n"
+                       "Error: File ./brax3d_bad.grp is not a GRP archive.\n"
+                       "Could not initialize any original BASE brax3d*.grp file\n"
+                       "Even if you are playing a custom GRP you still need\n"
+                       "an original base GRP file as Shareware/Full 1.3D GRP or\n"
+                       "the v1.5 ZIRKEN GRP file. Such a file seems to be missing\n"
+                       "or is corrupted\n";
+    ASSERT_GE(bad.output.size(), tail.size());
+    EXPECT_EQ(bad.output.substr(bad.output.size() - tail.size()), tail);
+    expect_starts_with(bad.output, BANNER + "ARG 1: -x\n");
+    EXPECT_EQ(bad.exit_code, 1);
+}
