@@ -104,3 +104,38 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return {code, out};
 }
+
+run_result_t run_in_child(void (*fn)(void* ctx), void* ctx)
+{
+    run_result_t result{-1, ""};
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        return result;
+    }
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        fn(ctx);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
+    {
+        result.output.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+    {
+        result.exit_code = WEXITSTATUS(status);
+    }
+    return result;
+}
