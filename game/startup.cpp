@@ -10,6 +10,7 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "Engine/src/strutil.h"
+#include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
 #include "game/settings.h"
@@ -254,6 +255,13 @@ void program_entry(int argc, char** argv)
 
     // 10.
     set_shutdown_hook(shutdown_callback);
+
+    // 17. The art headers; the cache is started here.
+    std::printf("Loading art header.\n");
+    if (load_art_header("tiles000.art") < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
+    }
 
     // 38. The main loop is not built yet: leave in order.
     game_exit("");

@@ -22,6 +22,14 @@ static int32_t age_cursor = 0;
 
 void cache_reset()
 {
+    // Owners must not keep pointers into a block that is going away.
+    for (int32_t i = 0; i < cacnum; i++)
+    {
+        if (cache_entries[i].owner != nullptr)
+        {
+            *cache_entries[i].owner = nullptr;
+        }
+    }
     cache_start = nullptr;
     Cachesize = 0;
     cacnum = 0;

@@ -47,5 +47,5 @@ void copy_dwords(const void* src, void* dest, int32_t count);
 // Copies count bytes one by one, first to last (an overlap forward repeats the source).
 void copy_byte_range(const void* src, void* dest, int32_t count);
 
-// No block, no entries (start-up state, tests).
+// No block, no entries; every owner's pointer nulled (start-up state, tests).
 void cache_reset();
