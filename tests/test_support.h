@@ -20,11 +20,12 @@ struct temp_dir_t
 struct run_result_t
 {
     int exit_code;  // -1 when killed or not run
-    std::string output;
+    std::string output;  // standard output
+    std::string errors;  // standard error (libraries' own warnings land here)
 };
 
 // Runs argv in folder cwd with input on standard input (closed after it); captures
-// standard output and error together. Killed after timeout_s seconds.
+// standard output and standard error apart. Killed after timeout_s seconds.
 run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::string& input, int timeout_s = 60);
 
