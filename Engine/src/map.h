@@ -8,7 +8,7 @@
 // sector count (int16) and the sector records, wall count and walls, sprite count and
 // sprites, the records as laid out in world.h.
 constexpr int32_t MAP_VERSION = 7;
-constexpr int32_t MAP_HEADER_BYTES = 22;   // version, start position, angle, sector
+constexpr int32_t MAP_HEADER_BYTES = 20;   // version, start position, angle, sector
 constexpr int32_t PICTURE_LIMIT = 9216;    // picture numbers are tile numbers 0..9215
 
 extern uint16_t map_crc16;
