@@ -39,6 +39,7 @@ void cache_reset()
 
 void start_cache(uint8_t* block, int32_t size)
 {
+    cache_reset();
     for (int32_t v = 1; v < 200; v++)
     {
         lock_weight[v] = (1 << 28) / (200 - v);
@@ -46,7 +47,6 @@ void start_cache(uint8_t* block, int32_t size)
     cache_start = block;
     Cachesize = size;
     cacnum = 1;
-    age_cursor = 0;
     cache_entries[0] = cache_entry_t{nullptr, size, &zero_lock};
 }
 

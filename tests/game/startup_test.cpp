@@ -126,3 +126,26 @@ TEST(Startup, MissingOrBadBaseArchiveFails)
     expect_starts_with(bad.output, BANNER + "ARG 1: -x\n");
     EXPECT_EQ(bad.exit_code, 1);
 }
+
+TEST(Startup, ArtHeaderStep)
+{
+    // With the kit's art files the art header loads; a damaged tiles000.art stops the run.
+    temp_dir_t dir;
+    kit_t kit;
+    kit_build_sample(kit);
+    std::vector<uint8_t> grp = grp_build(kit.members);
+    grp_force_crc(grp, 0xBBC9CE44u);
+    write_file(dir.file("brax3d_kit.grp"), grp);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_NE(r.output.find("GRP identified as: FULL 1.3D     \nLoading art header.\n"
+                            "Art files loaded\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+
+    write_file(dir.file("tiles000.art"), std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0});
+    r = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_NE(r.output.find("Loading art header.\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Art files loaded"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 1);
+}
