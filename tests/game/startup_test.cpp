@@ -126,3 +126,19 @@ TEST(Startup, MissingOrBadBaseArchiveFails)
     expect_starts_with(bad.output, BANNER + "ARG 1: -x\n");
     EXPECT_EQ(bad.exit_code, 1);
 }
+
+TEST(Startup, OpensTheDisplayAndShowsAFrameHeadless)
+{
+    temp_dir_t dir;
+    make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
+    size_t driver = r.output.find("GRP identified as: FULL 1.3D     \n"
+                                  "SDL Display driver for the QUELM engine initializing.\n"
+                                  "SDL Compiled ");
+    EXPECT_NE(identified, std::string::npos) << r.output;
+    EXPECT_EQ(driver, identified) << r.output;
+    EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("init_new_res_vars 640 480\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+}
