@@ -127,9 +127,10 @@ TEST(Startup, MissingOrBadBaseArchiveFails)
     EXPECT_EQ(bad.exit_code, 1);
 }
 
-TEST(Startup, ArtHeaderStep)
+TEST(Startup, DisplayAndArtHeaderSteps)
 {
-    // With the kit's art files the art header loads; a damaged tiles000.art stops the run.
+    // With the kit's art files the display opens and the art header loads; a damaged
+    // tiles000.art stops the run.
     temp_dir_t dir;
     kit_t kit;
     kit_build_sample(kit);
@@ -137,10 +138,15 @@ TEST(Startup, ArtHeaderStep)
     grp_force_crc(grp, 0xBBC9CE44u);
     write_file(dir.file("brax3d_kit.grp"), grp);
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
-    EXPECT_NE(r.output.find("GRP identified as: FULL 1.3D     \nLoading art header.\n"
-                            "Art files loaded\n"),
-              std::string::npos)
-        << r.output;
+    size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
+    size_t driver = r.output.find("GRP identified as: FULL 1.3D     \n"
+                                  "SDL Display driver for the QUELM engine initializing.\n"
+                                  "SDL Compiled ");
+    EXPECT_NE(identified, std::string::npos) << r.output;
+    EXPECT_EQ(driver, identified) << r.output;
+    EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("init_new_res_vars 640 480\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Loading art header.\nArt files loaded\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.exit_code, 0);
 
     write_file(dir.file("tiles000.art"), std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0});
