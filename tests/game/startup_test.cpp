@@ -8,6 +8,7 @@
 
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
+#include "tools/datakit/kit.h"
 
 static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " BRAX3D_EXE "\n";
 
