@@ -17,6 +17,8 @@ uint8_t start_player_count = 0;
 uint8_t net_mode = 255;
 char con_file_name[128] = "GAME.CON";
 char user_map_name[128];
+int32_t TickRate = 120;
+int32_t FullScreen = 0;
 
 void settings_reset()
 {
@@ -36,6 +38,8 @@ void settings_reset()
     net_mode = 255;
     str_copy(con_file_name, sizeof(con_file_name), "GAME.CON");
     user_map_name[0] = 0;
+    TickRate = 120;
+    FullScreen = 0;
 }
 
 namespace

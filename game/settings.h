@@ -113,6 +113,8 @@ extern uint8_t start_player_count;
 extern uint8_t net_mode;                 // 0 master/slave, 1 peer-to-peer, 255 not yet set
 extern char con_file_name[128];          // script file compiled at start-up
 extern char user_map_name[128];          // map named with -map, empty when none
+extern int32_t TickRate;                 // game clock ticks a second (console variable)
+extern int32_t FullScreen;               // window fills the screen (setup file)
 
 // Start-up values of every field above.
 void settings_reset();

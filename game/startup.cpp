@@ -9,10 +9,15 @@
 
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
+#include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
+#include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
+#include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
 #include "game/settings.h"
+#include "game/timer_service.h"
 #include "game/utils.h"
 
 constexpr int VERSION_MAJOR = 1;
@@ -201,6 +206,8 @@ static void compute_program_crc(const char* argv0)
 
 void shutdown_callback()
 {
+    timer_stop();
+    keyboard_clear_keys();
 }
 
 void game_exit(const char* message)
@@ -210,6 +217,7 @@ void game_exit(const char* message)
     run_shutdown_hook();
     if (text[0] != 0)
     {
+        setvmode(3);
         if (std::strcmp(text, " ") == 0)
         {
             text[0] = 0;
@@ -252,9 +260,41 @@ void program_entry(int argc, char** argv)
     identify_edition();
     compute_program_crc(argc > 0 ? argv[0] : "");
 
+    // 8.
+    display_open(argc, argv, "Brax Harlo 3D", "Brax3D");
+
     // 10.
     set_shutdown_hook(shutdown_callback);
 
-    // 38. The main loop is not built yet: leave in order.
+    // 11.
+    keyboard_startup();
+
+    // 16.
+    timer_start(TickRate);
+
+    // 17. The art headers; the cache is started here.
+    std::printf("Loading art header.\n");
+    if (load_art_header("tiles000.art") < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
+    }
+
+    // 38. Until the main loop is built: show the frame until the window is closed or Escape
+    // is pressed. Without a screen nobody can do either, so one frame is shown.
+    if (graphics_mode != GRAPHICS_MODE_ON)
+    {
+        display_set_mode(FALLBACK_MODE_WIDTH, FALLBACK_MODE_HEIGHT);
+    }
+    display_present();
+    int32_t shown_clock = game_clock;
+    while (!display_headless() && key_state[KEY_ESCAPE] == 0)
+    {
+        display_yield();
+        if (game_clock != shown_clock)
+        {
+            shown_clock = game_clock;
+            display_flip();
+        }
+    }
     game_exit("");
 }

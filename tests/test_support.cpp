@@ -38,18 +38,20 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
 {
     int in_pipe[2];
     int out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0)
+    int err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
     {
-        return {-1, "pipe failed"};
+        return {-1, "", "pipe failed"};
     }
     pid_t pid = fork();
     if (pid == 0)
     {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
-        dup2(out_pipe[1], 2);
+        dup2(err_pipe[1], 2);
         close(in_pipe[1]);
         close(out_pipe[0]);
+        close(err_pipe[0]);
         if (chdir(cwd.c_str()) != 0)
         {
             _exit(127);
@@ -65,6 +67,7 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
+    close(err_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
     if (!input.empty())
     {
@@ -73,20 +76,33 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
     }
     close(in_pipe[1]);
     std::string out;
+    std::string err;
     char buf[4096];
     int waited_ms = 0;
-    for (;;)
+    bool out_open = true;
+    bool err_open = true;
+    while (out_open || err_open)
     {
-        pollfd pfd{out_pipe[0], POLLIN, 0};
-        int r = poll(&pfd, 1, 100);
+        pollfd pfd[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+        int r = poll(pfd, 2, 100);
         if (r > 0)
         {
-            ssize_t n = read(out_pipe[0], buf, sizeof(buf));
-            if (n <= 0)
+            for (int i = 0; i < 2; i++)
             {
-                break;
+                if (pfd[i].revents == 0)
+                {
+                    continue;
+                }
+                ssize_t n = read(i == 0 ? out_pipe[0] : err_pipe[0], buf, sizeof(buf));
+                if (n <= 0)
+                {
+                    (i == 0 ? out_open : err_open) = false;
+                }
+                else
+                {
+                    (i == 0 ? out : err).append(buf, static_cast<size_t>(n));
+                }
             }
-            out.append(buf, static_cast<size_t>(n));
         }
         else
         {
@@ -99,8 +115,44 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
         }
     }
     close(out_pipe[0]);
+    close(err_pipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {code, out};
+    return {code, out, err};
+}
+
+run_result_t run_in_child(void (*fn)(void* ctx), void* ctx)
+{
+    run_result_t result{-1, "", ""};
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        return result;
+    }
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        fn(ctx);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof(buf))) > 0)
+    {
+        result.output.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+    {
+        result.exit_code = WEXITSTATUS(status);
+    }
+    return result;
 }

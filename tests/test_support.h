@@ -20,12 +20,17 @@ struct temp_dir_t
 struct run_result_t
 {
     int exit_code;  // -1 when killed or not run
-    std::string output;
+    std::string output;  // standard output
+    std::string errors;  // standard error (libraries' own warnings land here)
 };
 
 // Runs argv in folder cwd with input on standard input (closed after it); captures
-// standard output and error together. Killed after timeout_s seconds.
+// standard output and standard error apart. Killed after timeout_s seconds.
 run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::string& input, int timeout_s = 60);
 
 void write_text(const std::string& path, const std::string& text);
+
+// Runs fn in a forked child with standard output captured (for the fatal paths, which print
+// there); the child's exit code, or -1 when it was killed. fn returning exits 0.
+run_result_t run_in_child(void (*fn)(void* ctx), void* ctx);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Engine/src/display/display.h"
 #include "Engine/src/strutil.h"
 
 uint8_t key_state[MAX_KEYS];
@@ -136,6 +137,29 @@ void keyboard_clear_keys()
 {
     std::memset(key_state, 0, sizeof(key_state));
     key_waiting = 0;
+}
+
+void keyboard_flush()
+{
+    display_pump_events();
+    keyboard_clear_keys();
+}
+
+uint8_t keyboard_key_waiting()
+{
+    display_pump_events();
+    return key_waiting;
+}
+
+uint8_t keyboard_wait_char()
+{
+    while (!key_waiting)
+    {
+        display_yield();
+    }
+    key_waiting = 0;
+    bool shifted = key_state[KEY_LSHIFT] != 0 || key_state[KEY_RSHIFT] != 0;
+    return keyboard_char(last_scan, shifted);
 }
 
 uint8_t keyboard_char(uint8_t code, bool shifted)

@@ -30,6 +30,16 @@ void keyboard_handle_scan(uint8_t b);
 
 void keyboard_clear_keys();
 
+// Pumps pending events, then clears the key state and key_waiting.
+void keyboard_flush();
+
+// Pumps pending events and answers key_waiting.
+uint8_t keyboard_key_waiting();
+
+// Waits (yielding) for a key press and answers its character, shifted while a Shift key is
+// down; 255 when the key gives none.
+uint8_t keyboard_wait_char();
+
 // Character of a key code from the normal or shifted table; 255 for none or codes >= 0x80.
 uint8_t keyboard_char(uint8_t code, bool shifted);
 

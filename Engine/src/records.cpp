@@ -13,27 +13,72 @@
 #include <cstring>
 
 #include "Engine/src/archive.h"
+#include "Engine/src/cache.h"
 #include "Engine/src/reader.h"
 
 uint8_t lzw_locks[5] = {1, 1, 1, 1, 1};
 
-// The five work buffers: dictionary bytes, two link tables, unpacked and packed chunk.
-static uint8_t dict_bytes[LZW_PACKED];
-static int16_t dict_child[LZW_PACKED];
-static int16_t dict_sibling[LZW_PACKED];
-static uint8_t chunk_buf[LZW_CHUNK];
-static uint8_t packed_buf[LZW_PACKED + LZW_SLACK];
+// The five work buffers live in the cache: dictionary bytes, two link tables, unpacked and
+// packed chunk. These are their owner pointers, nulled when the cache reclaims a buffer.
+static uint8_t* lzw_buffers[5] = {};
+static const int32_t lzw_buffer_bytes[5] = {LZW_PACKED, LZW_PACKED * 2, LZW_PACKED * 2,
+                                            LZW_CHUNK, LZW_PACKED + LZW_SLACK};
+static uint8_t* dict_bytes = nullptr;
+static int16_t* dict_child = nullptr;
+static int16_t* dict_sibling = nullptr;
+static uint8_t* chunk_buf = nullptr;
+static uint8_t* packed_buf = nullptr;
 // Decoder's string stack.
 static uint8_t string_stack[LZW_PACKED];
 
 void records_reset()
 {
     std::memset(lzw_locks, 1, sizeof(lzw_locks));
+    for (uint8_t*& b : lzw_buffers)
+    {
+        b = nullptr;
+    }
 }
 
+// Cache addresses are not rounded; the tables of 16-bit entries start at the next multiple
+// of 16, which the 15 bytes every cache entry has beyond its request leave room for.
+static uint8_t* aligned_start(uint8_t* p)
+{
+    return p + ((0u - reinterpret_cast<uintptr_t>(p)) & 15u);
+}
+
+// 200 holds the buffers for a stream call, allocating any the cache has reclaimed (all five
+// are held before the first allocation, so none evicts another); 1 lets them go.
 static void lock_buffers(uint8_t value)
 {
     std::memset(lzw_locks, value, sizeof(lzw_locks));
+    if (value < CACHE_LOCK_HELD)
+    {
+        return;
+    }
+    for (int i = 0; i < 5; i++)
+    {
+        if (lzw_buffers[i] == nullptr)
+        {
+            ALLOCACHE(&lzw_buffers[i], lzw_buffer_bytes[i], &lzw_locks[i]);
+        }
+    }
+    dict_bytes = aligned_start(lzw_buffers[0]);
+    dict_child = reinterpret_cast<int16_t*>(aligned_start(lzw_buffers[1]));
+    dict_sibling = reinterpret_cast<int16_t*>(aligned_start(lzw_buffers[2]));
+    chunk_buf = aligned_start(lzw_buffers[3]);
+    packed_buf = aligned_start(lzw_buffers[4]);
+}
+
+// The coders called on their own hold the buffers for the call.
+static bool hold_buffers()
+{
+    if (lzw_locks[0] >= CACHE_LOCK_HELD)
+    {
+        return false;
+    }
+    lock_buffers(CACHE_LOCK_HELD);
+    return true;
 }
 
 static void put_code(uint8_t* out, int32_t& p, int32_t code, int32_t width, int32_t n, int32_t limit)
@@ -44,7 +89,7 @@ static void put_code(uint8_t* out, int32_t& p, int32_t code, int32_t width, int3
     p += ((code & half) > ((n - 1) & half)) ? width - 1 : width;
 }
 
-int32_t lzw_compress(const uint8_t* in, int32_t len, uint8_t* out)
+static int32_t compress_block(const uint8_t* in, int32_t len, uint8_t* out)
 {
     std::memset(out, 0, static_cast<size_t>(((len + 15) + 3) / 4) * 4 + LZW_SLACK);
     for (int i = 0; i < 256; i++)
@@ -124,7 +169,7 @@ int32_t lzw_compress(const uint8_t* in, int32_t len, uint8_t* out)
     return len + 4;
 }
 
-int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out)
+static int32_t decompress_block(const uint8_t* block, int32_t size, uint8_t* out)
 {
     if (size < 4 || size > LZW_PACKED)
     {
@@ -201,6 +246,28 @@ int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out)
         }
     } while (n < count);
     return o == len ? len : -1;
+}
+
+int32_t lzw_compress(const uint8_t* in, int32_t len, uint8_t* out)
+{
+    bool held = hold_buffers();
+    int32_t size = compress_block(in, len, out);
+    if (held)
+    {
+        lock_buffers(1);
+    }
+    return size;
+}
+
+int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out)
+{
+    bool held = hold_buffers();
+    int32_t len = decompress_block(block, size, out);
+    if (held)
+    {
+        lock_buffers(1);
+    }
+    return len;
 }
 
 // Chunk writer shared by the file writer.

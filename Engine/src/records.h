@@ -1,6 +1,6 @@
 // Packed record streams of save games and demos: fixed-size records delta-coded byte by
 // byte, cut into chunks of at most 16384 bytes, each packed by the engine's own LZW coder.
-// Owns the five shared work buffers and their lock bytes.
+// Owns the lock bytes of the five shared work buffers, which live in the resource cache.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,28 @@
 #include <vector>
 
 #include "Engine/src/archive.h"
+#include "Engine/src/cache.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
+
+// The work buffers live in the resource cache: every test gets a fresh one.
+static uint8_t records_cache_block[1 << 20];
+
+class Records : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cache_reset();
+        records_reset();
+        start_cache(records_cache_block, sizeof(records_cache_block));
+    }
+    void TearDown() override
+    {
+        records_reset();
+        cache_reset();
+    }
+};
 
 static std::vector<uint8_t> pattern_bytes(size_t n, uint32_t seed)
 {
@@ -47,7 +67,7 @@ static bool read_stream(const std::vector<uint8_t>& stream, std::vector<uint8_t>
     return ok;
 }
 
-TEST(Records, GoldenVectorOfSixteenZeros)
+TEST_F(Records, GoldenVectorOfSixteenZeros)
 {
     // Traced by hand: codes 0 (8 bits), 256..259 and 0 (9 bits), then the extra final 0.
     const uint8_t expected[] = {0x10, 0x00, 0x06, 0x01, 0x00, 0x00, 0x03, 0x0A, 0x1C, 0x08, 0x00, 0x00};
@@ -66,7 +86,7 @@ TEST(Records, GoldenVectorOfSixteenZeros)
     EXPECT_EQ(0, std::memcmp(stream.data() + 2, expected, 12));
 }
 
-TEST(Records, PackedOrStoredBlocks)
+TEST_F(Records, PackedOrStoredBlocks)
 {
     std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
     uint8_t back[LZW_CHUNK];
@@ -85,7 +105,7 @@ TEST(Records, PackedOrStoredBlocks)
     EXPECT_EQ(0, std::memcmp(back, noise.data(), LZW_CHUNK));
 }
 
-TEST(Records, RoundTripsThroughBothReaders)
+TEST_F(Records, RoundTripsThroughBothReaders)
 {
     struct Case
     {
@@ -129,7 +149,7 @@ TEST(Records, RoundTripsThroughBothReaders)
     }
 }
 
-TEST(Records, ChunkLayout)
+TEST_F(Records, ChunkLayout)
 {
     // 373 records of 44 bytes: 372 fill the first chunk (16368 bytes), the next starts with
     // a difference, not a raw record.
@@ -153,7 +173,7 @@ TEST(Records, ChunkLayout)
     EXPECT_EQ(at + 2 + second, stream.size());
 }
 
-TEST(Records, DamagedStreamsAreReported)
+TEST_F(Records, DamagedStreamsAreReported)
 {
     std::vector<uint8_t> recs = pattern_bytes(44 * 50, 3);
     for (size_t i = 44; i < recs.size(); i++)
@@ -195,4 +215,28 @@ TEST(Records, DamagedStreamsAreReported)
     EXPECT_FALSE(read_stream({}, back, 44, 50));
     EXPECT_EQ(back, std::vector<uint8_t>(44 * 50, 0)) << "records not read are zeroed";
     EXPECT_EQ(lzw_locks[0], 1);
+}
+
+TEST_F(Records, WorkBuffersComeFromTheCacheAndAreReallocatedWhenReclaimed)
+{
+    std::vector<uint8_t> recs = pattern_bytes(44 * 500, 7);
+    std::vector<uint8_t> stream = write_stream(recs, 44, 500);
+    // Five buffers and the free rest; all released to lock 1 after the call.
+    EXPECT_EQ(cacnum, 6);
+    for (uint8_t l : lzw_locks)
+    {
+        EXPECT_EQ(l, 1);
+    }
+    // Another owner claims the whole block: every work buffer is evicted.
+    static uint8_t* hog = nullptr;
+    static uint8_t hog_lock = 200;
+    ALLOCACHE(&hog, Cachesize - 15, &hog_lock);
+    EXPECT_EQ(cacnum, 1);
+    release_cache_buffer(hog);
+    // The next call allocates them again and still reads correctly.
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_stream(stream, back, 44, 500));
+    EXPECT_EQ(back, recs);
+    EXPECT_EQ(cacnum, 6);
+    EXPECT_EQ(write_stream(recs, 44, 500), stream);
 }
