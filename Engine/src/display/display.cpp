@@ -10,7 +10,9 @@
 
 #include "Engine/src/display/timer.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/pixels.h"
 #include "Engine/src/strutil.h"
+#include "Engine/src/view.h"
 #include "game/settings.h"
 #include "game/startup.h"
 #include "game/utils.h"
@@ -392,6 +394,8 @@ void init_new_res_vars()
     {
         row_offset[i] = i * frame_pitch;
     }
+    set_pixel_pitch(frame_pitch);
+    set_view_window(0, 0, frame_width - 1, frame_height - 1);
 }
 
 static void upload_colours()
