@@ -15,7 +15,9 @@ static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " 
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())}});
+    const std::string script = "// nothing but a comment\r\n";
+    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())},
+                                          {"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}});
     if (force_crc != 0)
     {
         grp_force_crc(grp, force_crc);
