@@ -26,3 +26,4 @@ void kit_build_sample(kit_t& kit);
 
 // Content makers, one per kind (kit_*.cpp).
 void make_kit_info(kit_t& kit);
+void make_kit_script(kit_t& kit);
