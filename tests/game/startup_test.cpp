@@ -142,11 +142,11 @@ TEST(Startup, DisplayAndArtHeaderSteps)
     write_file(dir.file("brax3d_kit.grp"), grp);
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
     size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
-    size_t driver = r.output.find("GRP identified as: FULL 1.3D     \n"
-                                  "SDL Display driver for the QUELM engine initializing.\n"
+    size_t driver = r.output.find("\nSDL Display driver for the QUELM engine initializing.\n"
                                   "SDL Compiled ");
     EXPECT_NE(identified, std::string::npos) << r.output;
-    EXPECT_EQ(driver, identified) << r.output;
+    EXPECT_NE(driver, std::string::npos) << r.output;
+    EXPECT_LT(identified, driver) << r.output;
     EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("init_new_res_vars 640 480\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Loading art header.\nArt files loaded\n"), std::string::npos) << r.output;

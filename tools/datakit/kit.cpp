@@ -26,4 +26,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
+    make_kit_script(kit);
 }

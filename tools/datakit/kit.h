@@ -34,3 +34,4 @@ void make_kit_palette(kit_t& kit);
 // Whole member images, for tests that need the bytes without a kit.
 std::vector<uint8_t> make_tables_dat();
 std::vector<uint8_t> make_palette_dat();
+void make_kit_script(kit_t& kit);
