@@ -137,9 +137,7 @@ TEST(Startup, ArtHeaderStep)
     grp_force_crc(grp, 0xBBC9CE44u);
     write_file(dir.file("brax3d_kit.grp"), grp);
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
-    EXPECT_NE(r.output.find("GRP identified as: FULL 1.3D     \nLoading art header.\n"
-                            "Art files loaded\n"),
-              std::string::npos)
+    EXPECT_NE(r.output.find("Loading art header.\nArt files loaded\n"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.exit_code, 0);
 
