@@ -2,8 +2,6 @@
 // checked before anything walks the world; a refused file leaves an empty world.
 #include "Engine/src/map.h"
 
-#include <vector>
-
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "Engine/src/reader.h"
