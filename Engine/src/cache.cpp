@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/src/display/display.h"
 #include "game/utils.h"
 
 uint8_t* cache_start = nullptr;
@@ -62,7 +63,8 @@ static void print_pointer_field(const char* label, const void* p)
 
 void report_cache_failure(const char* message)
 {
-    // The display driver's switch back to text mode is not part of this build yet.
+    // Off the window first, so the table can be read on the console.
+    setvmode(3);
     int64_t sum = 0;
     for (int32_t i = 0; i < cacnum; i++)
     {

@@ -2,11 +2,10 @@
 // checked before anything walks the world; a refused file leaves an empty world.
 #include "Engine/src/map.h"
 
-#include <vector>
-
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "Engine/src/reader.h"
+#include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 
 uint16_t map_crc16 = 0;
@@ -35,7 +34,7 @@ static bool read_count(int handle, int32_t limit, int32_t* count)
 
 static bool valid_picture(int16_t p)
 {
-    return p >= 0 && p < PICTURE_LIMIT;
+    return p >= 0 && p < TILE_LIMIT;
 }
 
 // -1 or an index below limit.

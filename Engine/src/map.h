@@ -9,7 +9,6 @@
 // sprites, the records as laid out in world.h.
 constexpr int32_t MAP_VERSION = 7;
 constexpr int32_t MAP_HEADER_BYTES = 20;   // version, start position, angle, sector
-constexpr int32_t PICTURE_LIMIT = 9216;    // picture numbers are tile numbers 0..9215
 
 extern uint16_t map_crc16;
 
