@@ -19,6 +19,8 @@ char con_file_name[128] = "GAME.CON";
 char user_map_name[128];
 int32_t TickRate = 120;
 int32_t FullScreen = 0;
+int32_t ScreenWidth = 640;
+int32_t ScreenHeight = 480;
 
 void settings_reset()
 {
@@ -40,6 +42,8 @@ void settings_reset()
     user_map_name[0] = 0;
     TickRate = 120;
     FullScreen = 0;
+    ScreenWidth = 640;
+    ScreenHeight = 480;
 }
 
 namespace

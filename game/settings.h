@@ -115,6 +115,8 @@ extern char con_file_name[128];          // script file compiled at start-up
 extern char user_map_name[128];          // map named with -map, empty when none
 extern int32_t TickRate;                 // game clock ticks a second (console variable)
 extern int32_t FullScreen;               // window fills the screen (setup file)
+extern int32_t ScreenWidth;              // requested frame size (setup file)
+extern int32_t ScreenHeight;
 
 // Start-up values of every field above.
 void settings_reset();

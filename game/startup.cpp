@@ -11,6 +11,7 @@
 #include "Engine/src/crc.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
+#include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/tiles.h"
@@ -207,6 +208,7 @@ static void compute_program_crc(const char* argv0)
 void shutdown_callback()
 {
     timer_stop();
+    stop_engine();
     keyboard_clear_keys();
 }
 
@@ -270,6 +272,7 @@ void program_entry(int argc, char** argv)
     keyboard_startup();
 
     // 16.
+    start_engine();
     timer_start(TickRate);
 
     // 17. The art headers; the cache is started here.
@@ -277,6 +280,17 @@ void program_entry(int argc, char** argv)
     if (load_art_header("tiles000.art") < 0)
     {
         fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
+    }
+
+    // 32.
+    std::printf("Loading palette/lookups.\n");
+    if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
+    {
+        std::printf("\nVESA driver for ( %i * %i ) not found/supported!\n", frame_width,
+                    frame_height);
+        ScreenWidth = 320;
+        ScreenHeight = 200;
+        enter_graphics_mode(320, 200);
     }
 
     // 38. Until the main loop is built: show the frame until the window is closed or Escape
