@@ -537,8 +537,20 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     std::string edited = read_text(dir.file("brax3d.cfg"));
     edited.replace(edited.find("Fire = \"LCtrl\" \"RCtrl\""), 22, "Fire = \"F\" \"\"");
     write_text(dir.file("brax3d.cfg"), edited);
-    run_result_t second = run_program({BRAX3D_EXE}, dir.path, "");
+    run_result_t second = run_program({BRAX3D_EXE, "/z"}, dir.path, "");
     EXPECT_EQ(second.exit_code, 0);
+    // Start-up order: command line, display, heap line, setup, art headers; the setup is
+    // written at the exit.
+    const char* in_order[] = {"Commands: /z \n", "SDL Display driver", "Using 67108864 bytes for heap.\n",
+                              "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\nLoading art header.",
+                              "CONFIG_WriteSetup...\n"};
+    size_t at = 0;
+    for (const char* line : in_order)
+    {
+        size_t found = second.output.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << second.output;
+        at = found == std::string::npos ? at : found;
+    }
     std::string text = read_text(dir.file("brax3d.cfg"));
     EXPECT_EQ(line_of(text, "Executions"), "Executions = 2");
     EXPECT_EQ(line_of(text, "Fire"), "Fire = \"F\" \"\"");
