@@ -16,6 +16,7 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
+#include "game/script_compile.h"
 #include "game/command_line.h"
 #include "game/config.h"
 #include "game/control.h"
@@ -33,6 +34,10 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0xFD3DCFF1u, "ZIRKEN 1.5    ", 44356548},
     {0u, "HACK/UNKNOWN  ", 0},
 };
+
+// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
+// which are idle until the first map is loaded, until those records exist.
+static char script_text_buffer[SCRIPT_TEXT_SIZE];
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -220,7 +225,7 @@ void shutdown_callback()
     keyboard_clear_keys();
 }
 
-void game_exit(const char* message)
+void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
@@ -236,7 +241,7 @@ void game_exit(const char* message)
     }
     close_all_archives();
     std::remove("brax3d.tmp");
-    fatal_error(EXIT_ORDERLY, "%s", "");
+    fatal_error(code, "%s", "");
 }
 
 void program_entry(int argc, char** argv)
@@ -293,6 +298,9 @@ void program_entry(int argc, char** argv)
     // 12.
     setup_locate_file();
     CONFIG_ReadSetup();
+
+    // 13. The game script.
+    script_compile(con_file_name, script_text_buffer, 0);
 
     // 14.
     setup_apply_run_options();

@@ -8,13 +8,16 @@
 
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
+#include "tools/datakit/kit.h"
 
 static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " BRAX3D_EXE "\n";
 
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())}});
+    const std::string script = "// nothing but a comment\r\n";
+    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())},
+                                          {"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}});
     if (force_crc != 0)
     {
         grp_force_crc(grp, force_crc);
@@ -125,4 +128,33 @@ TEST(Startup, MissingOrBadBaseArchiveFails)
     EXPECT_EQ(bad.output.substr(bad.output.size() - tail.size()), tail);
     expect_starts_with(bad.output, BANNER + "ARG 1: -x\n");
     EXPECT_EQ(bad.exit_code, 1);
+}
+
+TEST(Startup, DisplayAndArtHeaderSteps)
+{
+    // With the kit's art files the display opens and the art header loads; a damaged
+    // tiles000.art stops the run.
+    temp_dir_t dir;
+    kit_t kit;
+    kit_build_sample(kit);
+    std::vector<uint8_t> grp = grp_build(kit.members);
+    grp_force_crc(grp, 0xBBC9CE44u);
+    write_file(dir.file("brax3d_kit.grp"), grp);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
+    size_t driver = r.output.find("\nSDL Display driver for the QUELM engine initializing.\n"
+                                  "SDL Compiled ");
+    EXPECT_NE(identified, std::string::npos) << r.output;
+    EXPECT_NE(driver, std::string::npos) << r.output;
+    EXPECT_LT(identified, driver) << r.output;
+    EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("init_new_res_vars 640 480\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Loading art header.\nArt files loaded\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+
+    write_file(dir.file("tiles000.art"), std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0});
+    r = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_NE(r.output.find("Loading art header.\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Art files loaded"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 1);
 }

@@ -1,0 +1,66 @@
+// Engine start-up and shut-down, and the drawing settings' defaults.
+#include "Engine/src/engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/src/palette.h"
+#include "Engine/src/tables.h"
+#include "Engine/src/world.h"
+#include "game/timer_service.h"
+
+int16_t sky_tiles_log2 = 0;
+int16_t sky_tile_offsets[SKY_TILE_OFFSETS];
+int32_t sky_y_scale = 65536;
+int32_t sky_y_offset = 0;
+uint8_t sky_mode = 2;
+int32_t view_visibility = 512;
+int32_t sky_visibility = 512;
+uint8_t map_seen_marking = 0;
+
+static bool engine_started = false;
+
+static void set_drawing_defaults()
+{
+    sky_mode = 2;
+    sky_tiles_log2 = 0;
+    std::memset(sky_tile_offsets, 0, sizeof(sky_tile_offsets));
+    sky_y_scale = 65536;
+    sky_y_offset = 0;
+    view_visibility = 512;
+    sky_visibility = 512;
+}
+
+void engine_reset()
+{
+    set_drawing_defaults();
+    map_seen_marking = 0;
+    engine_started = false;
+}
+
+void start_engine()
+{
+    load_tables_file();
+    set_drawing_defaults();
+    game_clock = 0;
+    // Tables of an earlier start are freed rather than dropped.
+    free_palette_tables();
+    std::memset(map_seen_sector_bits, 0, sizeof(map_seen_sector_bits));
+    std::memset(map_seen_wall_bits, 0, sizeof(map_seen_wall_bits));
+    std::memset(map_seen_sprite_bits, 0, sizeof(map_seen_sprite_bits));
+    map_seen_marking = 0;
+    palette_mark_unloaded();
+    load_palette_file();
+    engine_started = true;
+}
+
+void stop_engine()
+{
+    if (!engine_started)
+    {
+        return;
+    }
+    std::free(translucency_table);
+    translucency_table = nullptr;
+    engine_started = false;
+}
