@@ -168,6 +168,14 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
     row2 = std::min<int64_t>(row2, std::min(target_rows(), ROW_OFFSET_CAPACITY - 1) - 1);
     int64_t col_lo = std::max(view_left, 0);
     int64_t col_hi = std::min(view_right, target_columns() - 1);
+    if (t.mode == FILL_TRANSLUCENT)
+    {
+        if (translucency_table == nullptr)
+        {
+            return;
+        }
+        set_translucency_table(translucency_table);
+    }
     const uint8_t* shade_row = t.shade_table + t.shade * 256;
     set_translucency_order(t.reverse_blend);
     set_span_params(t.width_bits, t.height_bits, t.texels);
