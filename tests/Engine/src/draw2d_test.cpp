@@ -161,3 +161,23 @@ TEST(Text, GlyphsBackgroundsAndFonts)
     std::memcpy(font_8x8, saved8, FONT_BYTES);
     std::memcpy(font_small, saved_small, FONT_BYTES);
 }
+
+TEST(Mouse, NothingWhileNotCaptured)
+{
+    mouse_captured = 0;
+    mouse_dx = 40;
+    mouse_dy = -8;
+    mouse_buttons = 3;
+    int32_t dx = 7, dy = 7, buttons = 7;
+    read_mouse(&dx, &dy, &buttons);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    EXPECT_EQ(buttons, 0);
+    mouse_captured = 1;
+    read_mouse(&dx, &dy, &buttons);
+    EXPECT_EQ(buttons, 3);
+    EXPECT_NE(dx, 0);
+    mouse_captured = 0;
+    mouse_dx = mouse_dy = 0;
+    mouse_buttons = 0;
+}
