@@ -19,8 +19,9 @@ char con_file_name[128] = "GAME.CON";
 char user_map_name[128];
 int32_t TickRate = 120;
 int32_t FullScreen = 0;
-int32_t ScreenWidth = 640;
-int32_t ScreenHeight = 480;
+uint8_t tics_per_packet = 1;
+char demo_file_name[128];
+uint8_t stun_mode = 0;
 
 void settings_reset()
 {
@@ -42,8 +43,9 @@ void settings_reset()
     user_map_name[0] = 0;
     TickRate = 120;
     FullScreen = 0;
-    ScreenWidth = 640;
-    ScreenHeight = 480;
+    tics_per_packet = 1;
+    demo_file_name[0] = 0;
+    stun_mode = 0;
 }
 
 namespace

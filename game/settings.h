@@ -115,8 +115,9 @@ extern char con_file_name[128];          // script file compiled at start-up
 extern char user_map_name[128];          // map named with -map, empty when none
 extern int32_t TickRate;                 // game clock ticks a second (console variable)
 extern int32_t FullScreen;               // window fills the screen (setup file)
-extern int32_t ScreenWidth;              // requested frame size (setup file)
-extern int32_t ScreenHeight;
+extern uint8_t tics_per_packet;          // input records per sample and packet: 1, 2 or 4
+extern char demo_file_name[128];         // demo to play first (/d), empty when none
+extern uint8_t stun_mode;                // -stun: the transport greets peers one by one
 
 // Start-up values of every field above.
 void settings_reset();

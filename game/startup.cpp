@@ -17,6 +17,10 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
+#include "game/script_compile.h"
+#include "game/command_line.h"
+#include "game/config.h"
+#include "game/control.h"
 #include "game/settings.h"
 #include "game/timer_service.h"
 #include "game/utils.h"
@@ -31,6 +35,10 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0xFD3DCFF1u, "ZIRKEN 1.5    ", 44356548},
     {0u, "HACK/UNKNOWN  ", 0},
 };
+
+// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
+// which are idle until the first map is loaded, until those records exist.
+static char script_text_buffer[SCRIPT_TEXT_SIZE];
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -205,14 +213,21 @@ static void compute_program_crc(const char* argv0)
     close(fd);
 }
 
+static int32_t current_clock()
+{
+    return game_clock;
+}
+
 void shutdown_callback()
 {
     timer_stop();
     stop_engine();
+    control_close();
+    CONFIG_WriteSetup();
     keyboard_clear_keys();
 }
 
-void game_exit(const char* message)
+void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
@@ -228,7 +243,7 @@ void game_exit(const char* message)
     }
     close_all_archives();
     std::remove("brax3d.tmp");
-    fatal_error(EXIT_ORDERLY, "%s", "");
+    fatal_error(code, "%s", "");
 }
 
 void program_entry(int argc, char** argv)
@@ -245,7 +260,9 @@ void program_entry(int argc, char** argv)
     // 2.
     game_settings.player_count = 1;
 
-    // 3. The base archive.
+    // 3. The base archive. The game folder it is searched in comes from the command line,
+    // which is parsed whole only later.
+    prescan_game_dir(argc, argv);
     find_base_archive(base_archive_path);
     if (base_archive_path[0] == 0 || open_archive(base_archive_path) < 0)
     {
@@ -262,14 +279,36 @@ void program_entry(int argc, char** argv)
     identify_edition();
     compute_program_crc(argc > 0 ? argv[0] : "");
 
+    // 7.
+    parse_command_line(argc, argv);
+
     // 8.
     display_open(argc, argv, "Brax Harlo 3D", "Brax3D");
+
+    // 9.
+    if (option_heap_line != 0)
+    {
+        std::printf("Using %d bytes for heap.\n", 67108864);
+    }
 
     // 10.
     set_shutdown_hook(shutdown_callback);
 
     // 11.
     keyboard_startup();
+
+    // 12.
+    setup_locate_file();
+    CONFIG_ReadSetup();
+
+    // 13. The game script.
+    script_compile(con_file_name, script_text_buffer, 0);
+
+    // 14.
+    setup_apply_run_options();
+
+    // 15.
+    control_open(ControllerType, current_clock, TickRate);
 
     // 16.
     start_engine();
@@ -280,6 +319,15 @@ void program_entry(int argc, char** argv)
     if (load_art_header("tiles000.art") < 0)
     {
         fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
+    }
+
+    // 18.
+    read_save_slot_names();
+
+    // 24.
+    if (autoaim_vote != 0)
+    {
+        game_settings.auto_aim = 0;
     }
 
     // 32.
@@ -297,7 +345,7 @@ void program_entry(int argc, char** argv)
     // is pressed. Without a screen nobody can do either, so one frame is shown.
     if (graphics_mode != GRAPHICS_MODE_ON)
     {
-        display_set_mode(FALLBACK_MODE_WIDTH, FALLBACK_MODE_HEIGHT);
+        display_set_mode(ScreenWidth, ScreenHeight);
     }
     display_present();
     int32_t shown_clock = game_clock;

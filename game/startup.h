@@ -30,8 +30,9 @@ extern char base_archive_path[BASE_PATH_SIZE];
 // Lists the candidate base archives and chooses one into path (empty when none).
 void find_base_archive(char* path);
 
-// Leaves the program in order: farewells, shutdown hook, message, exit code 0.
-[[noreturn]] void game_exit(const char* message);
+// Leaves the program in order: farewells, shutdown hook, message, then exit with code
+// (0 for the user's own ends, non-zero when a failure ends the run).
+[[noreturn]] void game_exit(const char* message, int code = 0);
 
 // The shutdown hook installed at start-up.
 void shutdown_callback();

@@ -136,6 +136,11 @@ run_result_t run_in_child(void (*fn)(void* ctx), void* ctx)
     {
         close(fds[0]);
         dup2(fds[1], 1);
+        int null_in = open("/dev/null", O_RDONLY);
+        if (null_in >= 0)
+        {
+            dup2(null_in, 0);
+        }
         fn(ctx);
         std::fflush(stdout);
         _exit(0);

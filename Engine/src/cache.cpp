@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/src/display/display.h"
 #include "game/utils.h"
 
 uint8_t* cache_start = nullptr;
@@ -39,6 +40,7 @@ void cache_reset()
 
 void start_cache(uint8_t* block, int32_t size)
 {
+    cache_reset();
     for (int32_t v = 1; v < 200; v++)
     {
         lock_weight[v] = (1 << 28) / (200 - v);
@@ -46,7 +48,6 @@ void start_cache(uint8_t* block, int32_t size)
     cache_start = block;
     Cachesize = size;
     cacnum = 1;
-    age_cursor = 0;
     cache_entries[0] = cache_entry_t{nullptr, size, &zero_lock};
 }
 
@@ -62,7 +63,8 @@ static void print_pointer_field(const char* label, const void* p)
 
 void report_cache_failure(const char* message)
 {
-    // The display driver's switch back to text mode is not part of this build yet.
+    // Off the window first, so the table can be read on the console.
+    setvmode(3);
     int64_t sum = 0;
     for (int32_t i = 0; i < cacnum; i++)
     {

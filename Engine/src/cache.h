@@ -22,7 +22,8 @@ extern int32_t Cachesize;
 extern int32_t cacnum;
 extern cache_entry_t cache_entries[MAXCACHEOBJECTS];
 
-// Takes over the block as one free entry and fills the eviction weights.
+// Takes over the block as one free entry and fills the eviction weights; owners of a
+// previous block lose their pointers.
 void start_cache(uint8_t* block, int32_t size);
 
 // Places Newbytes bytes, evicting the cheapest run of neighbours, and stores the address in

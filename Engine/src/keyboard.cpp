@@ -125,7 +125,12 @@ void keyboard_handle_scan(uint8_t b)
         code = b & 0x7F;
     }
     bool pressed = (b & 0x80) == 0;
-    key_state[code] = pressed ? 1 : 0;
+    // An extended byte outside the table gives code 0, the slot unbound controls read:
+    // it must never look held.
+    if (code != 0)
+    {
+        key_state[code] = pressed ? 1 : 0;
+    }
     if (pressed)
     {
         last_scan = code;

@@ -23,8 +23,10 @@ static const std::vector<kit_member_t>& engine_members()
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
+    const std::string script = "// nothing but a comment\r\n";
     std::vector<kit_member_t> members = engine_members();
     members.push_back({"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())});
+    members.push_back({"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())});
     std::vector<uint8_t> grp = grp_build(members);
     if (force_crc != 0)
     {
@@ -151,7 +153,8 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
     for (const auto& c : cases)
     {
         temp_dir_t dir;
-        std::vector<kit_member_t> members;
+        const std::string script = "// nothing but a comment\r\n";
+        std::vector<kit_member_t> members = {{"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}};
         for (const kit_member_t& m : engine_members())
         {
             if (m.name != c.left_out)
@@ -177,4 +180,33 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
     size_t mode = r.output.find("init_new_res_vars 640 480\n");
     EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
     EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(Startup, DisplayAndArtHeaderSteps)
+{
+    // With the kit's art files the display opens and the art header loads; a damaged
+    // tiles000.art stops the run.
+    temp_dir_t dir;
+    kit_t kit;
+    kit_build_sample(kit);
+    std::vector<uint8_t> grp = grp_build(kit.members);
+    grp_force_crc(grp, 0xBBC9CE44u);
+    write_file(dir.file("brax3d_kit.grp"), grp);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
+    size_t driver = r.output.find("\nSDL Display driver for the QUELM engine initializing.\n"
+                                  "SDL Compiled ");
+    EXPECT_NE(identified, std::string::npos) << r.output;
+    EXPECT_NE(driver, std::string::npos) << r.output;
+    EXPECT_LT(identified, driver) << r.output;
+    EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("init_new_res_vars 640 480\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Loading art header.\nArt files loaded\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+
+    write_file(dir.file("tiles000.art"), std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0});
+    r = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_NE(r.output.find("Loading art header.\n"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Art files loaded"), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 1);
 }

@@ -22,6 +22,9 @@ void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
 void kit_build_sample(kit_t& kit)
 {
     make_kit_info(kit);
+    make_kit_art(kit);
+    make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
+    make_kit_script(kit);
 }

@@ -26,9 +26,12 @@ void kit_build_sample(kit_t& kit);
 
 // Content makers, one per kind (kit_*.cpp).
 void make_kit_info(kit_t& kit);
+void make_kit_art(kit_t& kit);
+void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);
 
 // Whole member images, for tests that need the bytes without a kit.
 std::vector<uint8_t> make_tables_dat();
 std::vector<uint8_t> make_palette_dat();
+void make_kit_script(kit_t& kit);

@@ -1,2 +1,0 @@
-// Keeps the audio library non-empty until its modules land.
-namespace { [[maybe_unused]] int audio_anchor = 0; }

@@ -1,0 +1,110 @@
+// The sample game's script: compiled by the program's own compiler, cleanly, with every keyword.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Engine/src/archive.h"
+#include "audio/sound_table.h"
+#include "game/script_compile.h"
+#include "game/script_keywords.h"
+#include "game/script_tables.h"
+#include "tests/test_support.h"
+#include "tools/datakit/kit.h"
+
+static char text_buffer[SCRIPT_TEXT_SIZE];
+
+TEST(KitScript, CompilesCleanlyWithEveryKeyword)
+{
+    kit_t kit;
+    make_kit_script(kit);
+    temp_dir_t dir;
+    std::set<std::string> words;
+    for (const kit_member_t& m : kit.members)
+    {
+        std::string text(m.bytes.begin(), m.bytes.end());
+        write_text(dir.file(m.name), text);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << m.name;
+        std::string w;
+        for (char c : text + " ")
+        {
+            if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("*-./_{}", c) != nullptr)
+            {
+                w += c;
+            }
+            else if (!w.empty())
+            {
+                words.insert(w);
+                w.clear();
+            }
+        }
+    }
+    for (const char* keyword : script_keywords)
+    {
+        EXPECT_TRUE(words.count(keyword) == 1) << "unused keyword " << keyword;
+    }
+
+    archive_reset();
+    set_game_dir(dir.path.c_str());
+    script_compile_reset();
+    script_tables_reset();
+    sound_table_reset();
+    testing::internal::CaptureStdout();
+    script_compile("GAME.CON", text_buffer, 0);
+    std::string out = testing::internal::GetCapturedStdout();
+    archive_reset();
+    EXPECT_EQ(out, "Compiling: 'GAME.CON'.\nIncluding: 'NAMES.CON'.\nIncluding: 'TEXTS.CON'.\n"
+                   "Including: 'ACTORS.CON'.\nCode Size:2128 bytes(83 labels).\n"
+                   "Con version: Looks like v13\n");
+    EXPECT_EQ(script_code_size, 532);
+    EXPECT_EQ(label_count, 83);
+
+    for (int picture : {1405, 3000, 3020, 3060, 3100, 3101, 3102, 3130, 3140})
+    {
+        ASSERT_NE(actor_entry[picture], NO_ACTOR_ENTRY) << picture;
+        EXPECT_EQ(script_words[actor_entry[picture] + 4] >= 0, true) << "code follows the header";
+    }
+    EXPECT_EQ(actor_kind[3100], 2);
+    EXPECT_EQ(actor_kind[3102], 1);
+    EXPECT_EQ(script_words[actor_entry[3000]], 12);
+    // The last actor, word by word: header, cactor, ifrnd with spawn, ifstrength with strength, enda.
+    int32_t cog = actor_entry[3140];
+    int32_t a_rewind = label_values[68];
+    int32_t mv_still = label_values[75];
+    EXPECT_STREQ(label_names[68], "A_REWIND");
+    EXPECT_STREQ(label_names[75], "MV_STILL");
+    std::vector<int32_t> expect = {0, a_rewind, mv_still, 0, 77, 3140, 3, 4, -(cog + 11), 31, 3122,
+                                   56, -1, -(cog + 16), 11, 0, 4};
+    EXPECT_EQ(std::vector<int32_t>(script_words + cog, script_words + cog + 17), expect);
+    EXPECT_EQ(cog + 17, -script_words[0]) << "the last words of the code";
+
+    int quotes = 0;
+    for (const char* q : quote_texts)
+    {
+        quotes += q[0] != 0;
+    }
+    EXPECT_EQ(quotes, 7);
+    int sounds = 0;
+    for (const sound_entry_t& s : sound_table)
+    {
+        sounds += s.file_name[0] != 0;
+    }
+    EXPECT_EQ(sounds, 14);
+    int levels = 0;
+    for (const char* f : level_file_names)
+    {
+        levels += f[0] != 0;
+    }
+    EXPECT_EQ(levels, 4);
+    EXPECT_STREQ(level_names[0], "LAMP ROOM");
+    EXPECT_EQ(level_par_times[0], 2340);
+    EXPECT_STREQ(volume_names[1], "THE COOLANT VAULTS");
+    EXPECT_STREQ(skill_names[3], "MELTDOWN");
+    EXPECT_STREQ(volume_music[0][10], "works11.mid");
+    EXPECT_EQ(max_player_health, 100);
+    EXPECT_EQ(max_ammo[9], 10);
+    EXPECT_EQ(freeze_bounces, 3);
+}
