@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "tests/test_support.h"
@@ -12,21 +13,22 @@
 
 static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " BRAX3D_EXE "\n";
 
-// The engine's tables and palette, made once: start-up stops without them.
+// The sample data set, made once: start-up stops without its script, tables, palette and art.
 static const std::vector<kit_member_t>& engine_members()
 {
-    static const std::vector<kit_member_t> members = {{"TABLES.DAT", make_tables_dat()},
-                                                      {"PALETTE.DAT", make_palette_dat()}};
+    static const std::vector<kit_member_t> members = [] {
+        kit_t kit;
+        kit_build_sample(kit);
+        return kit.members;
+    }();
     return members;
 }
 
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
-    const std::string script = "// nothing but a comment\r\n";
     std::vector<kit_member_t> members = engine_members();
     members.push_back({"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())});
-    members.push_back({"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())});
     std::vector<uint8_t> grp = grp_build(members);
     if (force_crc != 0)
     {
@@ -140,48 +142,6 @@ TEST(Startup, MissingOrBadBaseArchiveFails)
     EXPECT_EQ(bad.exit_code, 1);
 }
 
-TEST(Startup, EngineStartNeedsTablesAndPalette)
-{
-    const struct
-    {
-        const char* left_out;
-        const char* message;
-    } cases[] = {
-        {"TABLES.DAT", "Error: tables.dat was not found in the game folder or the archives.\n"},
-        {"PALETTE.DAT", "Error: palette.dat was not found in the game folder or the archives.\n"},
-    };
-    for (const auto& c : cases)
-    {
-        temp_dir_t dir;
-        const std::string script = "// nothing but a comment\r\n";
-        std::vector<kit_member_t> members = {{"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}};
-        for (const kit_member_t& m : engine_members())
-        {
-            if (m.name != c.left_out)
-            {
-                members.push_back(m);
-            }
-        }
-        std::vector<uint8_t> grp = grp_build(members);
-        grp_force_crc(grp, 0xBBC9CE44u);
-        write_file(dir.file("brax3d_one.grp"), grp);
-        run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
-        ASSERT_GE(r.output.size(), std::string(c.message).size()) << r.output;
-        EXPECT_EQ(r.output.substr(r.output.size() - std::string(c.message).size()), c.message)
-            << r.output;
-        EXPECT_EQ(r.exit_code, 1) << c.left_out;
-    }
-    // With both, start-up goes on to the art headers and the palette/lookups step.
-    temp_dir_t dir;
-    make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
-    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
-    size_t art = r.output.find("Loading art header.\n");
-    size_t palette = r.output.find("Loading palette/lookups.\n");
-    size_t mode = r.output.find("init_new_res_vars 640 480\n");
-    EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
-    EXPECT_EQ(r.exit_code, 0);
-}
-
 TEST(Startup, DisplayAndArtHeaderSteps)
 {
     // With the kit's art files the display opens and the art header loads; a damaged
@@ -209,4 +169,45 @@ TEST(Startup, DisplayAndArtHeaderSteps)
     EXPECT_NE(r.output.find("Loading art header.\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Art files loaded"), std::string::npos) << r.output;
     EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(Startup, EngineStartNeedsTablesAndPalette)
+{
+    const struct
+    {
+        const char* left_out;
+        const char* message;
+    } cases[] = {
+        {"TABLES.DAT", "Error: tables.dat was not found in the game folder or the archives.\n"},
+        {"PALETTE.DAT", "Error: palette.dat was not found in the game folder or the archives.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        temp_dir_t dir;
+        std::vector<kit_member_t> members;
+        for (const kit_member_t& m : engine_members())
+        {
+            if (strcasecmp(m.name.c_str(), c.left_out) != 0)
+            {
+                members.push_back(m);
+            }
+        }
+        std::vector<uint8_t> grp = grp_build(members);
+        grp_force_crc(grp, 0xBBC9CE44u);
+        write_file(dir.file("brax3d_one.grp"), grp);
+        run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+        ASSERT_GE(r.output.size(), std::string(c.message).size()) << r.output;
+        EXPECT_EQ(r.output.substr(r.output.size() - std::string(c.message).size()), c.message)
+            << r.output;
+        EXPECT_EQ(r.exit_code, 1) << c.left_out;
+    }
+    // With both, start-up goes on to the art headers and the palette/lookups step.
+    temp_dir_t dir;
+    make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    size_t art = r.output.find("Loading art header.\n");
+    size_t palette = r.output.find("Loading palette/lookups.\n");
+    size_t mode = r.output.find("init_new_res_vars 640 480\n");
+    EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
 }
