@@ -350,10 +350,10 @@ TEST_F(Setup, BindingsReachTheActiveTest)
     keyboard_init_scan_table();
     mouse_captured = 1;
     std::memset(&stick, 0, sizeof(stick));
-    control_devices.joystick_poll = stick_poll;
-    control_devices.joystick_axis = stick_axis;
-    control_devices.joystick_button = stick_button;
-    control_devices.joystick_hat = stick_hat;
+    // The driver's pump and mouse, a stick of our own.
+    control_devices = control_devices_t{control_devices.pump_events, control_devices.read_mouse,
+                                        nullptr,    nullptr,      stick_poll,
+                                        stick_axis, stick_button, stick_hat};
     control_open(ControllerType, nullptr, 120);
 
     control_info_t info{};
@@ -519,7 +519,9 @@ TEST_F(Setup, SaveSlotNames)
 TEST(SetupRun, WrittenAtExitAndReadNextRun)
 {
     temp_dir_t dir;
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", {'x'}}});
+    const std::string script = "// nothing but a comment\n";
+    std::vector<uint8_t> grp =
+        grp_build({{"BODY.TXT", {'x'}}, {"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}});
     grp_force_crc(grp, 0xBBC9CE44u);
     write_file(dir.file("brax3d.grp"), grp);
 
@@ -539,10 +541,11 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     write_text(dir.file("brax3d.cfg"), edited);
     run_result_t second = run_program({BRAX3D_EXE, "/z"}, dir.path, "");
     EXPECT_EQ(second.exit_code, 0);
-    // Start-up order: command line, display, heap line, setup, art headers; the setup is
+    // Start-up order: command line, display, heap line, setup, script, art headers; the setup is
     // written at the exit.
     const char* in_order[] = {"Commands: /z \n", "SDL Display driver", "Using 67108864 bytes for heap.\n",
-                              "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\nLoading art header.",
+                              "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\n",
+                              "Compiling: 'GAME.CON'.", "Loading art header.",
                               "CONFIG_WriteSetup...\n"};
     size_t at = 0;
     for (const char* line : in_order)
