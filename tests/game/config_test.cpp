@@ -533,6 +533,8 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     // A hand edit is kept by the next run, which counts one more start.
     std::string edited = read_text(dir.file("brax3d.cfg"));
     edited.replace(edited.find("Fire = \"LCtrl\" \"RCtrl\""), 22, "Fire = \"F\" \"\"");
+    edited.replace(edited.find("ScreenWidth = 640\nScreenHeight = 480"), 36,
+                   "ScreenWidth = 800\nScreenHeight = 600");
     write_text(dir.file("brax3d.cfg"), edited);
     run_result_t second = run_program({BRAX3D_EXE, "/z"}, dir.path, "");
     EXPECT_EQ(second.exit_code, 0);
@@ -552,4 +554,8 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     std::string text = read_text(dir.file("brax3d.cfg"));
     EXPECT_EQ(line_of(text, "Executions"), "Executions = 2");
     EXPECT_EQ(line_of(text, "Fire"), "Fire = \"F\" \"\"");
+    // The window was opened at the size read, and that size is written back.
+    EXPECT_NE(second.output.find("init_new_res_vars 800 600"), std::string::npos) << second.output;
+    EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 800");
+    EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 600");
 }
