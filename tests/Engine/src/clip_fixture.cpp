@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <vector>
 
 #include "Engine/src/archive.h"
 #include "Engine/src/clip.h"
+#include "Engine/src/map.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 #include "tests/Engine/src/world_fixture.h"
 #include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_map.h"
 
 int16_t add_polygon(std::initializer_list<corner_t> corners, int32_t ceiling, int32_t floor)
 {
@@ -102,13 +104,23 @@ int16_t add_test_sprite(int16_t sector, int32_t x, int32_t y, int32_t z, int16_t
     return i;
 }
 
+bool load_test_map(const kit_map_t& map)
+{
+    temp_dir_t dir;
+    std::string path = dir.file("test.map");
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    int16_t angle;
+    int16_t sector;
+    return write_file(path, map_bytes(map)) &&
+           load_map(path.c_str(), &x, &y, &z, &angle, &sector) == 0;
+}
+
 void load_test_tables()
 {
     temp_dir_t dir;
-    std::vector<uint8_t> image = make_tables_dat();
-    std::ofstream out(dir.file("tables.dat"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    out.close();
+    ASSERT_TRUE(write_file(dir.file("tables.dat"), make_tables_dat()));
     set_game_dir(dir.path.c_str());
     tables_reset();
     load_tables_file();

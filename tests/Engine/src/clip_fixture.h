@@ -30,6 +30,11 @@ void set_test_tile(int16_t tile, int16_t width, int16_t height, int32_t offset_x
 int16_t add_test_sprite(int16_t sector, int32_t x, int32_t y, int32_t z, int16_t cstat,
                         uint8_t clipdist = 32, int16_t angle = 0);
 
+struct kit_map_t;
+
+// Writes the kit map to a scratch file and loads it with the map loader; false on failure.
+bool load_test_map(const kit_map_t& map);
+
 // Loads the kit's tables.dat (sine, square roots) into the engine.
 void load_test_tables();
 

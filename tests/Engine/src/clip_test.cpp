@@ -7,6 +7,7 @@
 #include "Engine/src/world.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/Engine/src/world_fixture.h"
+#include "tools/datakit/kit_map.h"
 
 class Clip : public testing::Test
 {
@@ -204,6 +205,37 @@ TEST_F(Clip, PortalStepsAndSkies)
             EXPECT_EQ(m.result, HIT_WALL + 1) << c.what;
         }
         EXPECT_EQ(m.y, 1024) << c.what;
+    }
+}
+
+TEST_F(Clip, MovesInTheKitsTwoRooms)
+{
+    // Room 0 (0,0)-(4096,4096), floor 0; room 1 east of it, floor 1024 (a step down), its
+    // west wall 7 the portal back. Sprite 0 stands at (1024, 1024) in room 0.
+    kit_map_t map = map_from_description(kit_two_rooms());
+    map.sprites[0].cstat = 1;
+    ASSERT_TRUE(load_test_map(map));
+    set_test_tile(7, 32, 64);
+    const struct
+    {
+        const char* what;
+        int32_t x, y, z;
+        int16_t sector;
+        int32_t dx, dy;
+        move_t expect;
+    } cases[] = {
+        {"down the step into room 1", 2048, 2048, -1024, 0, 4096, 0, {6144, 2048, 1, 0}},
+        {"up the step: blocked", 6144, 2048, 0, 1, -4096, 0, {4225, 2048, 1, HIT_WALL + 7}},
+        {"up the step, jumping", 6144, 2048, -1100, 1, -4096, 0, {2048, 2048, 0, 0}},
+        {"into the sprite", 2048, 1024, -1024, 0, -2048, 0, {1281, 1024, 0, HIT_SPRITE + 0}},
+    };
+    for (const auto& c : cases)
+    {
+        move_t m = move(c.x, c.y, c.z, c.dx, c.dy, 128, 1024, 1024, c.sector);
+        EXPECT_EQ(m.x, c.expect.x) << c.what;
+        EXPECT_EQ(m.y, c.expect.y) << c.what;
+        EXPECT_EQ(m.sector, c.expect.sector) << c.what;
+        EXPECT_EQ(m.result, c.expect.result) << c.what;
     }
 }
 

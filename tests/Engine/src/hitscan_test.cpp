@@ -6,6 +6,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "tests/Engine/src/clip_fixture.h"
+#include "tools/datakit/kit_map.h"
 
 class Rays : public testing::Test
 {
@@ -115,6 +116,26 @@ TEST_F(Rays, HitScanWallsCeilingsFloors)
     EXPECT_EQ(h.sprite, -1);
     EXPECT_EQ(h.x, HITSCAN_FAR);
     EXPECT_EQ(h.y, HITSCAN_FAR);
+}
+
+TEST_F(Rays, KitTwoRooms)
+{
+    // Room 1 (4096..8192) has a higher ceiling and a floor 1024 lower than room 0.
+    ASSERT_TRUE(load_test_map(map_from_description(kit_two_rooms())));
+    expect_hit(cast(2048, 2048, -1024, 0, 16384, 0, 0), 1, 5, -1, 8192, 2048, -1024, "east");
+    // Room 1's floor is met at t = 2048 / 7000 (2^30 fraction 314146179): x 2048 + 4793.
+    expect_hit(cast(2048, 2048, -1024, 0, 16384, 0, 7000), 1, -1, -1, 6841, 2048, 1024,
+               "down onto the lower floor");
+    // Steeper, the ray meets room 0's floor right on the portal (its edge of largest x
+    // belongs to it), and that is not farther than the portal.
+    expect_hit(cast(2048, 2048, -1024, 0, 16384, 0, 8192), 0, -1, -1, 4096, 2048, 0,
+               "room 0's floor at the portal");
+    expect_hit(cast(2048, 2048, -1024, 0, 16384, 0, 4096), 1, 5, -1, 8192, 2048, 512,
+               "down, but not far enough before the far wall");
+    EXPECT_EQ(has_line_of_sight(2048, 2048, -1024, 0, 6000, 2000, 500, 1), 1);
+    // Just above room 1's floor, seen from high in room 0, the line passes under room 0's
+    // floor at the portal.
+    EXPECT_EQ(has_line_of_sight(2048, 2048, -1024, 0, 4500, 2048, 1000, 1), 0);
 }
 
 TEST_F(Rays, HitScanSlopedCeiling)
