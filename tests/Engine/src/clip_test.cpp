@@ -258,6 +258,21 @@ TEST_F(Clip, SpritesBlock)
     // Centred on its z it reaches half its height (8192) lower, into the mover's span.
     sprites[face].cstat = 1 | 128;
     EXPECT_EQ(move(1024, 1024, -1024, 600, 0).result, HIT_SPRITE + face);
+
+    // A floor sprite at z -512 covers x 512..1536, y 768..1280. Its south edge, moved out by
+    // the wall distance along the corner diagonals (90 and -91 at angle 0), runs from
+    // (1626, 677) to (421, 678).
+    sprites[face].cstat = 32 | 1;
+    sprites[face].x = 1024;
+    sprites[face].y = 1024;
+    sprites[face].z = -512;
+    move_t m2 = move(1024, 300, -1024, 0, 600);
+    // The slide along that slightly tilted line rounds down to one unit west.
+    EXPECT_EQ(m2.x, 1023);
+    EXPECT_EQ(m2.y, 677);
+    EXPECT_EQ(m2.result, HIT_SPRITE + face);
+    // High above it the mover's span does not hold the sprite.
+    EXPECT_EQ(move(1024, 300, -3000, 0, 600).y, 900);
 }
 
 TEST_F(Clip, WallSpritesOneAndTwoSided)
