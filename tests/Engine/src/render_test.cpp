@@ -161,6 +161,41 @@ TEST_F(Render, RandomPosesStayInsideTheFrame)
     }
 }
 
+// A wall end straight ahead of the camera projects to view_half_width + 1 as a left end and
+// to view_half_width as a right end; the two walls meeting there form one bunch, which is
+// drawn, so every column closes.
+TEST_F(Render, WallEndStraightAhead)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    wall_rec split = m.walls[1];
+    split.y = 2048;
+    m.walls.insert(m.walls.begin() + 2, split);
+    for (size_t i = 0; i < m.walls.size(); i++)
+    {
+        m.walls[i].next_point = static_cast<int16_t>((i + 1) % m.walls.size());
+    }
+    m.sectors[0].num_walls = 5;
+    load(m);
+    render_scene(2048, 2048, -8192, 0, 100, 0);
+    int32_t ends = 0;
+    for (int32_t z = 0; z < scan_count; z++)
+    {
+        if (scans[z].wall == 1)
+        {
+            EXPECT_EQ(scans[z].col_right, view_half_width);
+            ends++;
+        }
+        if (scans[z].wall == 2)
+        {
+            EXPECT_EQ(scans[z].col_left, view_half_width + 1);
+            EXPECT_EQ(scan_next[z - 1], z);  // joined to the wall before it
+            ends++;
+        }
+    }
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(all_columns_closed());
+}
+
 // Counts, in view column x, the rows that are not FRAME_FILL.
 int32_t drawn_rows(int32_t x)
 {
