@@ -26,6 +26,7 @@
 #include "game/control.h"
 #include "game/settings.h"
 #include "game/utils.h"
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 
@@ -519,9 +520,7 @@ TEST_F(Setup, SaveSlotNames)
 TEST(SetupRun, WrittenAtExitAndReadNextRun)
 {
     temp_dir_t dir;
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", {'x'}}});
-    grp_force_crc(grp, 0xBBC9CE44u);
-    write_file(dir.file("brax3d.grp"), grp);
+    write_sample_archive(dir.file("brax3d.grp"));
 
     run_result_t first = run_program({BRAX3D_EXE, "/ns"}, dir.path, "");
     EXPECT_EQ(first.exit_code, 0);
@@ -539,10 +538,11 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     write_text(dir.file("brax3d.cfg"), edited);
     run_result_t second = run_program({BRAX3D_EXE, "/z"}, dir.path, "");
     EXPECT_EQ(second.exit_code, 0);
-    // Start-up order: command line, display, heap line, setup, art headers; the setup is
+    // Start-up order: command line, display, heap line, setup, script, art headers; the setup is
     // written at the exit.
     const char* in_order[] = {"Commands: /z \n", "SDL Display driver", "Using 67108864 bytes for heap.\n",
-                              "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\nLoading art header.",
+                              "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\n",
+                              "Compiling: 'GAME.CON'.\n", "Loading art header.",
                               "CONFIG_WriteSetup...\n"};
     size_t at = 0;
     for (const char* line : in_order)
