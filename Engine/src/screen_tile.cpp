@@ -169,6 +169,12 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
         }
         pz = (pz * k) >> 16;
     }
+    // Beyond 16384 pixels per texel nothing fits a frame; the bound keeps the corner
+    // products inside 64 bits.
+    if (pz <= 0 || pz > (int64_t{1} << 30))
+    {
+        return;
+    }
 
     // 3. Screen steps per texel along the tile's x (xx, xy) and y (yx, yy) axes.
     int64_t c = sine_table[(angle + 512) & 2047];

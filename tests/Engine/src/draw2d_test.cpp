@@ -75,6 +75,22 @@ TEST(Lines, PixelExactOnSmallFrame)
     }
 }
 
+TEST(Lines, ExtremeEndPointsAreSafe)
+{
+    frame_harness_t f(8, 5);
+    shade_fixture_t s;
+    const int32_t v[] = {INT32_MIN, -1, 0, 2048, INT32_MAX};
+    for (int32_t a : v)
+    {
+        for (int32_t b : v)
+        {
+            draw_line_2d(a, b, ~a, b ^ 0x5555, 3);
+            draw_line_2d(a, INT32_MIN, b, INT32_MAX, 3);
+        }
+    }
+    EXPECT_TRUE(f.guards_intact());
+}
+
 TEST(Lines, KeepToWindowAndOpenRows)
 {
     frame_harness_t f(8, 6);

@@ -316,3 +316,24 @@ TEST(OverheadMap, PolygonClipKeepsLoopsApart)
     }
     EXPECT_EQ(clip_polygon_to_view(4, OUT_RIGHT), 0);
 }
+
+TEST(OverheadMap, ExtremeCoordinatesAndBrokenLinksAreSafe)
+{
+    frame_harness_t f(24, 16);
+    map_fixture_t m;
+    m.solid_tile(5, 1);
+    const int32_t big = INT32_MAX, small = INT32_MIN;
+    m.add_sector({{{small, small}, {big, small}, {big, big}, {small, big}}}, 5);
+    int16_t s = m.add_sector({{{0, 0}, {10, 0}, {10, 10}}}, 5);
+    walls[sectors[s].first_wall + 1].next_point = 9999;  // a link out of its sector
+    sectors[s].floor_tile = 12000;                        // a picture out of range
+    m.add_floor_sprite(s, big, small, 0, 5, 0, 255);
+    for (int32_t zoom : {1, ZOOM, INT32_MAX, -5})
+    {
+        for (int32_t c : {small, 0, big})
+        {
+            draw_overhead_map(c, ~c, zoom, c);
+        }
+    }
+    EXPECT_TRUE(f.guards_intact());
+}
