@@ -437,9 +437,16 @@ void CONFIG_ReadSetup()
         str_copy(my_name, sizeof(my_name), name);
     }
     const char* map = dash_option_value("map");
-    if (map != nullptr && name_with_extension(user_map_name, sizeof(user_map_name), map, ".map"))
+    if (map != nullptr)
     {
-        std::printf("Using level: '%s'.\n", user_map_name);
+        if (name_with_extension(user_map_name, sizeof(user_map_name), map, ".map"))
+        {
+            std::printf("Using level: '%s'.\n", user_map_name);
+        }
+        else
+        {
+            user_map_name[0] = 0;
+        }
     }
     cfg_get_string(scripthandle, "Comm Setup", "RTSName", s.rts_file_name, sizeof(s.rts_file_name));
 
