@@ -287,7 +287,8 @@ void control_set_joy_scale(int32_t axis, float value)
 {
     if (axis >= 0 && axis < MAX_JOY_AXES)
     {
-        joy_scales[axis] = value == 0.0f ? 1.0f : value;
+        // A scale that is no number (a hand-edited file) is taken as 1.0 like a zero.
+        joy_scales[axis] = value == 0.0f || !std::isfinite(value) ? 1.0f : value;
     }
 }
 
