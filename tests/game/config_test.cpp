@@ -26,8 +26,8 @@
 #include "game/control.h"
 #include "game/settings.h"
 #include "game/utils.h"
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
-#include "tools/datakit/grp_writer.h"
 
 static std::string read_text(const std::string& path)
 {
@@ -514,11 +514,7 @@ TEST_F(Setup, SaveSlotNames)
 TEST(SetupRun, WrittenAtExitAndReadNextRun)
 {
     temp_dir_t dir;
-    const std::string script = "// nothing but a comment\n";
-    std::vector<uint8_t> grp =
-        grp_build({{"BODY.TXT", {'x'}}, {"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}});
-    grp_force_crc(grp, 0xBBC9CE44u);
-    write_file(dir.file("brax3d.grp"), grp);
+    write_sample_archive(dir.file("brax3d.grp"));
 
     run_result_t first = run_program({BRAX3D_EXE, "/ns"}, dir.path, "");
     EXPECT_EQ(first.exit_code, 0);
@@ -542,7 +538,7 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     // written at the exit.
     const char* in_order[] = {"Commands: /z \n", "SDL Display driver", "Using 67108864 bytes for heap.\n",
                               "Using Setup file: 'brax3d.cfg'\nCONFIG_ReadSetup...\n",
-                              "Compiling: 'GAME.CON'.", "Loading art header.",
+                              "Compiling: 'GAME.CON'.\n", "Loading art header.",
                               "CONFIG_WriteSetup...\n"};
     size_t at = 0;
     for (const char* line : in_order)

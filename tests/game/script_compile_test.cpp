@@ -445,8 +445,12 @@ TEST(ScriptCompile, StartupCompilesAndOffersTheArchiveScripts)
     };
     std::string v15 = "gamestartup 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
                       "28 29 30\r\n";
-    std::vector<uint8_t> grp =
-        grp_build({member("GAME.CON", v15), member("MISSING.CON", "include nosuch.con\r\n")});
+    // The rest of the sample data lets start-up go on past the script.
+    kit_t kit;
+    kit_build_sample(kit);
+    kit_add(kit, "GAME.CON", member("GAME.CON", v15).bytes);
+    kit_add(kit, "MISSING.CON", member("MISSING.CON", "include nosuch.con\r\n").bytes);
+    std::vector<uint8_t> grp = grp_build(kit.members);
     grp_force_crc(grp, 0xFD3DCFF1u);
     write_file(dir.file("brax3d_z.grp"), grp);
     write_text(dir.file("GAME.CON"), "define OLD 1\r\n");

@@ -13,7 +13,7 @@ constexpr int32_t MODE_CEILING_HEIGHT = 3000;
 constexpr int32_t FALLBACK_MODE_WIDTH = 640;
 constexpr int32_t FALLBACK_MODE_HEIGHT = 480;
 constexpr int32_t GRAPHICS_MODE_ON = 200;
-constexpr int PALETTE_BYTES = 1024;
+constexpr int DISPLAY_PALETTE_BYTES = 1024;  // B, G, R, 0 per colour
 // Room for the rows of the largest frame and of any tile made the drawing target.
 constexpr int ROW_OFFSET_CAPACITY = 32768 + 1;
 constexpr int SCAN_TABLE_SIZE = 512;

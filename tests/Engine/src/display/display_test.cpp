@@ -232,7 +232,7 @@ static uint32_t expected_rgb(const uint8_t* pal, int index)
 
 static void check_presented_frame(int32_t w, int32_t h)
 {
-    uint8_t pal[PALETTE_BYTES];
+    uint8_t pal[DISPLAY_PALETTE_BYTES];
     make_palette(pal);
     display_set_palette(pal);
     ASSERT_EQ(frame_width, w);
@@ -271,7 +271,7 @@ TEST(Display, PresentedFrameReadsBackThroughPalette)
     check_presented_frame(320, 240);
 
     // Component values 0, 1, 32, 63 map to 0, 4, 129, 255.
-    uint8_t pal[PALETTE_BYTES] = {};
+    uint8_t pal[DISPLAY_PALETTE_BYTES] = {};
     pal[4 * 1 + 2] = 1;
     pal[4 * 1 + 1] = 32;
     pal[4 * 1 + 0] = 63;
@@ -296,7 +296,7 @@ TEST(Display, RectanglePresentIsClippedToTheFrame)
 {
     open_headless();
     display_set_mode(320, 240);
-    uint8_t pal[PALETTE_BYTES] = {};
+    uint8_t pal[DISPLAY_PALETTE_BYTES] = {};
     pal[4 * 9 + 2] = 63;
     display_set_palette(pal);
     std::fill(frame_pixels, frame_pixels + 320 * 240, 0);
@@ -317,7 +317,7 @@ TEST(Display, ScreenshotHoldsTheEightBitFrame)
     temp_dir_t dir;
     open_headless();
     display_set_mode(320, 240);
-    uint8_t pal[PALETTE_BYTES];
+    uint8_t pal[DISPLAY_PALETTE_BYTES];
     make_palette(pal);
     display_set_palette(pal);
     for (int32_t i = 0; i < 320 * 240; i++)

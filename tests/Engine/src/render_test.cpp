@@ -1,0 +1,286 @@
+#include "Engine/src/render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Engine/src/display/display.h"
+#include "Engine/src/geometry.h"
+#include "Engine/src/tiles.h"
+#include "Engine/src/view.h"
+#include "Engine/src/world.h"
+#include "tests/Engine/src/render_fixture.h"
+#include "tests/test_support.h"
+
+namespace
+{
+class Render : public testing::Test
+{
+protected:
+    temp_dir_t dir;
+
+    void SetUp() override
+    {
+        render_fixture_start(dir.path);
+        render_fixture_frame(320, 200);
+    }
+    void TearDown() override
+    {
+        render_fixture_stop();
+    }
+    void load(const kit_map_t& map)
+    {
+        ASSERT_TRUE(render_fixture_load(map, dir.file("render.map")));
+    }
+    void draw(const kit_pose_t& p)
+    {
+        render_scene(p.x, p.y, p.z, p.angle, p.horizon, p.sector);
+    }
+};
+
+// No column has an open row left (a column narrowed to top == bottom counts as open for
+// the early stop but holds no rows).
+// True when (x, y) is at least d from every wall of the map (cameras nearer than a unit to
+// a wall see it rejected as too close, by design).
+bool clear_of_walls(int32_t x, int32_t y, double d)
+{
+    for (int32_t w = 0; w < wall_count; w++)
+    {
+        double ax = walls[w].x, ay = walls[w].y;
+        double bx = walls[walls[w].next_point].x, by = walls[walls[w].next_point].y;
+        double ex = bx - ax, ey = by - ay, len = ex * ex + ey * ey;
+        double t = len > 0 ? std::clamp(((x - ax) * ex + (y - ay) * ey) / len, 0.0, 1.0) : 0;
+        double dx = ax + t * ex - x, dy = ay + t * ey - y;
+        if (dx * dx + dy * dy < d * d)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool all_columns_closed()
+{
+    for (int32_t x = 0; x < view_width; x++)
+    {
+        if (column_top[x] < column_bottom[x])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+const kit_render_map_t& render_map(const std::string& name)
+{
+    static std::vector<kit_render_map_t> maps = kit_render_maps();
+    for (const kit_render_map_t& m : maps)
+    {
+        if (m.name == name)
+        {
+            return m;
+        }
+    }
+    return maps[0];
+}
+
+// Every fixed pose of every kit map fills the whole view and closes every column, at three
+// frame sizes.
+TEST_F(Render, FixedPosesCoverTheView)
+{
+    const int32_t sizes[][2] = {{320, 200}, {640, 480}, {203, 97}};
+    for (const kit_render_map_t& m : kit_render_maps())
+    {
+        load(m.map);
+        for (const auto& size : sizes)
+        {
+            for (size_t i = 0; i < m.poses.size(); i++)
+            {
+                render_fixture_frame(size[0], size[1]);
+                draw(m.poses[i]);
+                std::string what = m.name + " pose " + std::to_string(i) + " at " +
+                                   std::to_string(size[0]) + "x" + std::to_string(size[1]);
+                EXPECT_EQ(render_fixture_unwritten(), 0) << what;
+                EXPECT_TRUE(all_columns_closed()) << what;
+                EXPECT_TRUE(render_fixture_guard_intact()) << what;
+            }
+        }
+    }
+}
+
+// Random cameras anywhere (inside, outside, above the ceiling, below the floor, any angle,
+// horizon and sector guess) never write outside the frame; a camera inside its sector's
+// heights closes every column.
+TEST_F(Render, RandomPosesStayInsideTheFrame)
+{
+    srand(7);
+    for (const kit_render_map_t& m : kit_render_maps())
+    {
+        load(m.map);
+        int32_t xmax = 0, ymax = 0;
+        for (const wall_rec& w : m.map.walls)
+        {
+            xmax = std::max(xmax, w.x);
+            ymax = std::max(ymax, w.y);
+        }
+        for (int i = 0; i < 150; i++)
+        {
+            int32_t x = rand() % (xmax + 2000) - 1000;
+            int32_t y = rand() % (ymax + 2000) - 1000;
+            int32_t z = -(rand() % 70000) + 5000;
+            int32_t angle = rand() % 4096 - 1024;
+            int32_t horizon = rand() % 400 - 100;
+            int16_t guess = static_cast<int16_t>(rand() % (sector_count + 2) - 1);
+            if (i % 10 == 0)
+            {
+                guess = static_cast<int16_t>(guess + 1024);
+            }
+            render_fixture_frame(i % 3 == 0 ? 317 : 320, i % 3 == 0 ? 151 : 200);
+            render_scene(x, y, z, angle, horizon, guess);
+            std::string what = m.name + " at " + std::to_string(x) + "," + std::to_string(y) +
+                               "," + std::to_string(z) + " angle " + std::to_string(angle);
+            ASSERT_TRUE(render_fixture_guard_intact()) << what;
+            int16_t s = -1;
+            locate_sector(x, y, &s);
+            if (s >= 0 && guess >= 0 && guess < 1024 && clear_of_walls(x, y, 32))
+            {
+                int32_t c, f;
+                heights_at(s, x, y, &c, &f);
+                if (z > c + 64 && z < f - 64)
+                {
+                    EXPECT_TRUE(all_columns_closed()) << what;
+                    EXPECT_EQ(render_fixture_unwritten(), 0) << what;
+                }
+            }
+        }
+    }
+}
+
+// Counts, in view column x, the rows that are not FRAME_FILL.
+int32_t drawn_rows(int32_t x)
+{
+    int32_t n = 0;
+    for (int32_t y = 0; y < view_height; y++)
+    {
+        n += render_fixture_pixel(x, y) != FRAME_FILL;
+    }
+    return n;
+}
+
+// Looking straight at a wall with floor and ceiling pictures that draw nothing, the wall's
+// height in the middle column halves when its distance doubles.
+TEST_F(Render, WallHeightHalvesWhenDistanceDoubles)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    m.sectors[0].ceiling_tile = 13;
+    m.sectors[0].floor_tile = 13;
+    load(m);
+    render_fixture_frame(640, 480);
+    render_scene(4096 - 1000, 2048, -8192, 0, 100, 0);
+    int32_t near_rows = drawn_rows(320);
+    render_fixture_frame(640, 480);
+    render_scene(4096 - 2000, 2048, -8192, 0, 100, 0);
+    int32_t far_rows = drawn_rows(320);
+    render_fixture_frame(640, 480);
+    render_scene(4096 - 4000, 2048, -8192, 0, 100, 0);
+    int32_t farther_rows = drawn_rows(320);
+    EXPECT_GT(near_rows, 100);
+    EXPECT_NEAR(far_rows * 2, near_rows, 2);
+    EXPECT_NEAR(farther_rows * 2, far_rows, 2);
+}
+
+// A flat floor of one colour is shaded per row only: every row of it is a single colour, and
+// rows farther away are never brighter.
+TEST_F(Render, FlatFloorRowsAreHorizontal)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    m.sectors[0].floor_tile = 0;
+    load(m);
+    ensure_tile_loaded(0);
+    ASSERT_NE(tile_pixels[0], nullptr);
+    std::fill(tile_pixels[0], tile_pixels[0] + 64 * 64, 200);
+    render_scene(1000, 2048, -2048, 100, 100, 0);
+    int32_t previous = 255;
+    int32_t floor_rows = 0;
+    for (int32_t y = view_height - 1; y > cam_horizon; y--)
+    {
+        uint8_t first = render_fixture_pixel(0, y);
+        bool uniform = true;
+        for (int32_t x = 0; x < view_width; x++)
+        {
+            uniform = uniform && render_fixture_pixel(x, y) == first;
+        }
+        if (!uniform)
+        {
+            break;  // the wall's foot reaches this row
+        }
+        EXPECT_LE(first, previous) << "row " << y;
+        previous = first;
+        floor_rows++;
+    }
+    EXPECT_GT(floor_rows, 40);
+}
+
+// Bad cameras and bad maps: a camera outside every sector draws nothing, sector + 1024 is
+// trusted, degenerate walls, zero-size pictures, palettes without a shade table and more
+// sprites than the view list holds are all handled inside the buffers.
+TEST_F(Render, BadCamerasAndMaps)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    load(m);
+    render_scene(-5000, -5000, -8192, 0, 100, -1);
+    EXPECT_EQ(cam_sector, -1);
+    EXPECT_EQ(render_fixture_unwritten(), 320 * 200);
+    EXPECT_EQ(scan_count, 0);
+
+    // Trusted: the camera point lies outside sector 0, which is drawn from behind its wall.
+    render_fixture_frame(320, 200);
+    render_scene(5000, 2048, -8192, 512, 100, 1024);
+    EXPECT_EQ(cam_sector, 0);
+
+    // A wall of zero length, zero-size wall pictures, a palette without shade table and a
+    // picture number out of range.
+    kit_map_t bad = m;
+    wall_rec extra = bad.walls[1];
+    bad.walls.insert(bad.walls.begin() + 2, extra);
+    for (size_t i = 0; i < bad.walls.size(); i++)
+    {
+        bad.walls[i].next_point = static_cast<int16_t>((i + 1) % bad.walls.size());
+    }
+    bad.sectors[0].num_walls = static_cast<int16_t>(bad.walls.size());
+    bad.walls[0].tile = 13;
+    bad.walls[1].palette = 77;
+    bad.walls[3].tile = 560;
+    bad.sectors[0].floor_palette = 200;
+    for (int i = 0; i < 1500; i++)
+    {
+        bad.sprites.push_back(sprite_rec{});
+        sprite_rec& s = bad.sprites.back();
+        s.x = 3000 + i % 50;
+        s.y = 1000 + i;
+        s.tile = 1;
+        s.scale_x = 32;
+        s.scale_y = 32;
+        s.sector = 0;
+        s.status = 0;
+    }
+    load(bad);
+    // Pictures the loader would refuse, as the game may set them at run time.
+    sectors[0].ceiling_tile = -5;
+    walls[4].tile = 30000;
+    for (int16_t angle : {0, 300, 1024, 1600})
+    {
+        render_fixture_frame(320, 200);
+        render_scene(2048, 2048, -8192, angle, 100, 0);
+        EXPECT_TRUE(render_fixture_guard_intact());
+        EXPECT_TRUE(all_columns_closed());
+    }
+    render_fixture_frame(320, 200);
+    render_scene(2048, 2048, -8192, 0, 100, 0);
+    EXPECT_EQ(view_sprite_count, MAX_VIEW_SPRITES);
+    EXPECT_NE(tile_used_bits[13 >> 3] & (1 << (13 & 7)), 0);
+}
+}  // namespace
