@@ -478,7 +478,11 @@ void control_sample(control_info_t* info)
 
     for (int h = 0; h < MAX_JOY_HATS; h++)
     {
-        int32_t value = control_devices.joystick_hat != nullptr ? control_devices.joystick_hat(h) : -1;
+        int32_t value = -1;
+        if (control_devices.joystick_hat != nullptr)
+        {
+            value = control_devices.joystick_hat(h);
+        }
         if (value < 0)
         {
             value = 0;
