@@ -579,8 +579,10 @@ void CONFIG_WriteSetup()
     put_number(screen, "Messages", s.show_messages);
     put_number(screen, "Out", s.lockout);
     put_number(screen, "ShowFPS", s.show_frame_rate & 1);
-    // Without a mode ever set there is no frame size: keep what was read.
-    bool mode_set = graphics_mode == GRAPHICS_MODE_ON && frame_width > 0 && frame_height > 0;
+    // Without a mode set (or while drawing goes to a tile) there is no frame size to take:
+    // keep what was read.
+    bool mode_set = graphics_mode == GRAPHICS_MODE_ON && frame_target_kind == TARGET_DISPLAY &&
+                    frame_width > 0 && frame_height > 0;
     put_number(screen, "ScreenWidth", mode_set ? frame_width : ScreenWidth);
     put_number(screen, "ScreenHeight", mode_set ? frame_height : ScreenHeight);
     put_number(screen, "FullScreen", FullScreen);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/joystick.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
@@ -142,9 +143,9 @@ void control_reset()
     ControllerType = 1;
     AimingFlag = 0;
     joystick_in_use = 0;
-    control_devices = control_devices_t{};
-    control_devices.pump_events = display_pump_events;
-    control_devices.read_mouse = driver_mouse;
+    control_devices = control_devices_t{display_pump_events, driver_mouse,   joystick_open,
+                                        joystick_close,      joystick_poll,  joystick_axis,
+                                        joystick_button,     joystick_hat};
     mouse_sens_x = 16;
     mouse_sens_y = 16;
     for (int w = 0; w < 2; w++)

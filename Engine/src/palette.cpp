@@ -34,7 +34,7 @@ static int32_t weight_green[129];
 static int32_t weight_blue[129];
 
 static bool palette_loaded = false;
-static uint8_t upload[PALETTE_BYTES];  // B, G, R, 0 per colour, as the display takes them
+static uint8_t upload[DISPLAY_PALETTE_BYTES];  // B, G, R, 0 per colour, as the display takes them
 
 void palette_reset()
 {

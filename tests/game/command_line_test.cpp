@@ -11,6 +11,7 @@
 
 #include "Engine/src/archive.h"
 #include "game/settings.h"
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 
@@ -210,9 +211,7 @@ namespace
 // A folder whose base archive is a known edition, so that no question is asked.
 void make_base_archive(const std::string& path)
 {
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", {'x'}}});
-    grp_force_crc(grp, 0x983AD923u);
-    write_file(path, grp);
+    write_sample_archive(path, {}, 0x983AD923u);
 }
 
 std::string help_text()

@@ -7,35 +7,19 @@
 #include <strings.h>
 #include <vector>
 
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
 
 static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " BRAX3D_EXE "\n";
 
-// The sample data set, made once: start-up stops without its script, tables, palette and art.
-static const std::vector<kit_member_t>& engine_members()
-{
-    static const std::vector<kit_member_t> members = [] {
-        kit_t kit;
-        kit_build_sample(kit);
-        return kit.members;
-    }();
-    return members;
-}
-
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
-    std::vector<kit_member_t> members = engine_members();
-    members.push_back({"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())});
-    std::vector<uint8_t> grp = grp_build(members);
-    if (force_crc != 0)
-    {
-        grp_force_crc(grp, force_crc);
-    }
-    write_file(dir.file(name), grp);
-    return std::to_string(grp.size());
+    size_t size = write_sample_archive(dir.file(name), {{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())}},
+                                       force_crc);
+    return std::to_string(size);
 }
 
 static std::string unknown_warning(const std::string& crc)
@@ -147,11 +131,7 @@ TEST(Startup, DisplayAndArtHeaderSteps)
     // With the kit's art files the display opens and the art header loads; a damaged
     // tiles000.art stops the run.
     temp_dir_t dir;
-    kit_t kit;
-    kit_build_sample(kit);
-    std::vector<uint8_t> grp = grp_build(kit.members);
-    grp_force_crc(grp, 0xBBC9CE44u);
-    write_file(dir.file("brax3d_kit.grp"), grp);
+    write_sample_archive(dir.file("brax3d_kit.grp"));
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
     size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
     size_t driver = r.output.find("\nSDL Display driver for the QUELM engine initializing.\n"
@@ -185,7 +165,7 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
     {
         temp_dir_t dir;
         std::vector<kit_member_t> members;
-        for (const kit_member_t& m : engine_members())
+        for (const kit_member_t& m : sample_members())
         {
             if (strcasecmp(m.name.c_str(), c.left_out) != 0)
             {
