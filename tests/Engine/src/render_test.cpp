@@ -196,6 +196,27 @@ TEST_F(Render, WallEndStraightAhead)
     EXPECT_TRUE(all_columns_closed());
 }
 
+// Between two sky ceilings the portal has no upper part and saves no top rows (the sky
+// goes on); the lower floor beyond saves bottom rows.
+TEST_F(Render, SkyPortalHasNoUpperPart)
+{
+    load(render_map("RSKY.MAP").map);
+    render_scene(3000, 6500, -4000, 0, 100, 0);
+    int32_t tops = 0, bottoms = 0;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        const wall_rec& w = walls[scans[saved_wall[i]].wall];
+        if (scans[saved_wall[i]].sector == 0 && w.other_sector == 1)
+        {
+            tops += saved_wall_kind[i] == SAVED_TOP;
+            bottoms += saved_wall_kind[i] == SAVED_BOTTOM;
+        }
+    }
+    EXPECT_EQ(tops, 0);
+    EXPECT_GT(bottoms, 0);
+    EXPECT_EQ(render_fixture_unwritten(), 0);
+}
+
 // Counts, in view column x, the rows that are not FRAME_FILL.
 int32_t drawn_rows(int32_t x)
 {
