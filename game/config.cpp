@@ -11,6 +11,7 @@
 
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/records.h"
 #include "Engine/src/strutil.h"
@@ -456,7 +457,7 @@ void CONFIG_ReadSetup()
     s.lockout = read_number("Screen Setup", "Out", s.lockout);
     s.show_frame_rate = read_number("Screen Setup", "ShowFPS", s.show_frame_rate) & 1;
 
-    s.executions = read_number("Misc", "Executions", s.executions) + 1;
+    s.executions = wrap_add(read_number("Misc", "Executions", s.executions), 1);
     s.run_mode = read_number("Misc", "RunMode", s.run_mode);
     s.crosshair = read_number("Misc", "Crosshairs", s.crosshair);
     s.show_cinematics = read_number("Misc", "ShowCinematics", s.show_cinematics);

@@ -11,6 +11,7 @@
 #include "Engine/src/crc.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
+#include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/tiles.h"
@@ -220,6 +221,7 @@ static int32_t current_clock()
 void shutdown_callback()
 {
     timer_stop();
+    stop_engine();
     control_close();
     CONFIG_WriteSetup();
     keyboard_clear_keys();
@@ -309,6 +311,7 @@ void program_entry(int argc, char** argv)
     control_open(ControllerType, current_clock, TickRate);
 
     // 16.
+    start_engine();
     timer_start(TickRate);
 
     // 17. The art headers; the cache is started here.
@@ -325,6 +328,17 @@ void program_entry(int argc, char** argv)
     if (autoaim_vote != 0)
     {
         game_settings.auto_aim = 0;
+    }
+
+    // 32.
+    std::printf("Loading palette/lookups.\n");
+    if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
+    {
+        std::printf("\nVESA driver for ( %i * %i ) not found/supported!\n", frame_width,
+                    frame_height);
+        ScreenWidth = 320;
+        ScreenHeight = 200;
+        enter_graphics_mode(320, 200);
     }
 
     // 38. Until the main loop is built: show the frame until the window is closed or Escape

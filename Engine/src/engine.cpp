@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Engine/src/display/display.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/tables.h"
+#include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 #include "game/timer_service.h"
 
@@ -49,9 +51,18 @@ void start_engine()
     std::memset(map_seen_wall_bits, 0, sizeof(map_seen_wall_bits));
     std::memset(map_seen_sprite_bits, 0, sizeof(map_seen_sprite_bits));
     map_seen_marking = 0;
+    for (uint8_t*& pixels : tile_pixels)
+    {
+        pixels = nullptr;
+    }
     palette_mark_unloaded();
     load_palette_file();
     engine_started = true;
+}
+
+int32_t enter_graphics_mode(int32_t width, int32_t height)
+{
+    return display_set_mode(width, height);
 }
 
 void stop_engine()
@@ -62,5 +73,8 @@ void stop_engine()
     }
     std::free(translucency_table);
     translucency_table = nullptr;
+    // The tile module owns the cache block and the art file: its reset frees and closes both.
+    tiles_reset();
+    display_close();
     engine_started = false;
 }

@@ -23,7 +23,11 @@ extern uint8_t map_seen_marking;
 // the drawing settings their defaults; run once at start-up after the archives are open.
 void start_engine();
 
-// Frees what start_engine allocated; safe when the engine never started.
+// Sets the video mode through the display driver; its result (0).
+int32_t enter_graphics_mode(int32_t width, int32_t height);
+
+// Frees the translucency table and the cache block, closes the art file and shuts the
+// display down; safe when the engine never started.
 void stop_engine();
 
 // Drawing settings at their defaults, engine not started (start-up state, tests).

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "Engine/src/archive.h"
+#include "Engine/src/display/display.h"
 #include "Engine/src/reader.h"
 #include "Engine/src/tables.h"
 #include "game/utils.h"
 
-uint8_t base_palette[PALETTE_BYTES];
-uint8_t display_palette[PALETTE_BYTES];
+uint8_t base_palette[PALETTE_RGB_BYTES];
+uint8_t display_palette[PALETTE_RGB_BYTES];
 int16_t shade_count = 0;
 uint8_t* shade_tables[MAX_PALETTES];
 uint8_t* translucency_table = nullptr;
@@ -33,7 +34,7 @@ static int32_t weight_green[129];
 static int32_t weight_blue[129];
 
 static bool palette_loaded = false;
-static uint8_t upload[PALETTE_UPLOAD_BYTES];
+static uint8_t upload[DISPLAY_PALETTE_BYTES];  // B, G, R, 0 per colour, as the display takes them
 
 void palette_reset()
 {
@@ -117,7 +118,7 @@ static void build_colour_grid()
 const char* parse_palette(const uint8_t* bytes, int32_t size)
 {
     reader_t r = reader_make(bytes, size > 0 ? static_cast<size_t>(size) : 0);
-    uint8_t colours[PALETTE_BYTES];
+    uint8_t colours[PALETTE_RGB_BYTES];
     read_bytes(r, colours, sizeof(colours));
     int32_t count = read_s16le(r);
     if (r.failed)
@@ -294,12 +295,6 @@ void make_shade_table(int32_t n, const uint8_t* remap, int32_t r, int32_t g, int
     }
 }
 
-// The display driver's palette upload.
-static void upload_palette(const uint8_t* colours)
-{
-    (void)colours;
-}
-
 void apply_brightness(int32_t level, const uint8_t* palette)
 {
     int32_t l = level & 255;
@@ -317,7 +312,7 @@ void apply_brightness(int32_t level, const uint8_t* palette)
         upload[i * 4 + 2] = row[clamp_component(palette[i * 3 + 0])];
         upload[i * 4 + 3] = 0;
     }
-    upload_palette(upload);
+    display_set_palette(upload);
 }
 
 const uint8_t* last_palette_upload()

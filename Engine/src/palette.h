@@ -8,20 +8,19 @@
 constexpr char PALETTE_FILE_NAME[] = "palette.dat";
 
 constexpr int32_t PALETTE_COLOURS = 256;
-constexpr int32_t PALETTE_BYTES = PALETTE_COLOURS * 3;  // R, G, B of 0..63 per colour
+constexpr int32_t PALETTE_RGB_BYTES = PALETTE_COLOURS * 3;  // R, G, B of 0..63 per colour
 constexpr int32_t MAX_COMPONENT = 63;
 constexpr int32_t MAX_SHADE_COUNT = 256;  // bounds the shade count read from the file
 constexpr int32_t MAX_PALETTES = 256;
 constexpr int32_t TRANSLUCENCY_BYTES = 256 * 256;
-constexpr int32_t PALETTE_UPLOAD_BYTES = PALETTE_COLOURS * 4;  // B, G, R, 0 per colour
 
 // palette.dat: the palette, int16 shade count c, c x 256 bytes of shade table 0, then the
 // translucency table.
-constexpr int32_t PALETTE_FILE_MIN_SIZE = PALETTE_BYTES + 2 + TRANSLUCENCY_BYTES;
+constexpr int32_t PALETTE_FILE_MIN_SIZE = PALETTE_RGB_BYTES + 2 + TRANSLUCENCY_BYTES;
 
-extern uint8_t base_palette[PALETTE_BYTES];
+extern uint8_t base_palette[PALETTE_RGB_BYTES];
 // The copy of base_palette that the display driver applies again after a mode change.
-extern uint8_t display_palette[PALETTE_BYTES];
+extern uint8_t display_palette[PALETTE_RGB_BYTES];
 extern int16_t shade_count;
 // Per palette number c x 256 bytes (row = shade level, entry = colour drawn), or null.
 extern uint8_t* shade_tables[MAX_PALETTES];

@@ -22,20 +22,6 @@ static uint16_t sqrt_root[SQRT_ROOT_COUNT];
 static uint16_t sqrt_shift[SQRT_SHIFT_COUNT];
 static bool tables_loaded = false;
 
-void tables_reset()
-{
-    std::memset(sine_table, 0, sizeof(sine_table));
-    std::memset(arctan_table, 0, sizeof(arctan_table));
-    std::memset(font_8x8, 0, sizeof(font_8x8));
-    std::memset(font_small, 0, sizeof(font_small));
-    std::memset(brightness_table, 0, sizeof(brightness_table));
-    std::memset(recip_table, 0, sizeof(recip_table));
-    std::memset(sqrt_root, 0, sizeof(sqrt_root));
-    std::memset(sqrt_shift, 0, sizeof(sqrt_shift));
-    random_seed = 0;
-    tables_loaded = false;
-}
-
 // floor(sqrt(n)), bit by bit: the tables must not depend on the C library's rounding.
 static uint32_t floor_sqrt(uint64_t n)
 {
@@ -92,6 +78,31 @@ static void compute_tables()
     {
         recip_table[k] = static_cast<int32_t>((int64_t{1} << 41) / (2048 + k));
     }
+}
+
+void tables_reset()
+{
+    std::memset(sine_table, 0, sizeof(sine_table));
+    std::memset(arctan_table, 0, sizeof(arctan_table));
+    std::memset(font_8x8, 0, sizeof(font_8x8));
+    std::memset(font_small, 0, sizeof(font_small));
+    std::memset(brightness_table, 0, sizeof(brightness_table));
+    // The computed tables never depend on a file: keeping them filled means int_sqrt never
+    // indexes past its table, whenever it is called.
+    compute_tables();
+    random_seed = 0;
+    tables_loaded = false;
+}
+
+namespace
+{
+struct tables_init_t
+{
+    tables_init_t()
+    {
+        compute_tables();
+    }
+} tables_init;
 }
 
 const char* parse_tables(const uint8_t* bytes, int32_t size)

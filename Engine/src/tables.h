@@ -54,5 +54,5 @@ int32_t int_sqrt(uint32_t v);
 // Angle 0..2047 of the vector (dx, dy), 0 along +x, 512 along +y; (0, 0) gives 0.
 int32_t vector_angle(int32_t dx, int32_t dy);
 
-// Zero tables, seed 0, computed tables and file not loaded (start-up state, tests).
+// File tables zero, computed tables filled, seed 0, file not loaded (start-up state, tests).
 void tables_reset();

@@ -131,13 +131,16 @@ TEST(ScriptCompile, EachFaultReportsItsTextAndLine)
         // Indices that would write outside their tables.
         {"actor 9216 enda\r\n", "  * ERROR!(L1) Picture number 9216 is out of range.\n", 1},
         {"useractor 1 -1 enda\r\n", "  * ERROR!(L1) Picture number -1 is out of range.\n", 1},
-        {"definelevelname 4 0 a.map 01:00 01:00 X\r\n", "  * ERROR!(L1) Volume number 4 is out of range.\n", 1},
-        {"definelevelname 0 11 a.map 01:00 01:00 X\r\n", "  * ERROR!(L1) Level number 11 is out of range.\n", 1},
+        {"definelevelname 4 0 a.map 01:00 01:00 X\r\n",
+         "  * ERROR!(L1) Volume number 4 is out of range.\n", 1},
+        {"definelevelname 0 11 a.map 01:00 01:00 X\r\n",
+         "  * ERROR!(L1) Level number 11 is out of range.\n", 1},
         {"definevolumename -1 X\r\n", "  * ERROR!(L1) Volume number -1 is out of range.\n", 1},
         {"defineskillname 4 X\r\n", "  * ERROR!(L1) Skill number 4 is out of range.\n", 1},
         {"music 5 a.mid\r\n", "  * ERROR!(L1) Volume number 5 is out of range.\n", 1},
         {"music 0 a b c d e\r\n", "  * ERROR!(L1) Music names exceed limit of 4.\n", 1},
-        {"music 1 abcdefghijklm.mid\r\n", "  * ERROR!(L1) Music name exceeds character size limit of 12.\n", 1},
+        {"music 1 abcdefghijklm.mid\r\n",
+         "  * ERROR!(L1) Music name exceeds character size limit of 12.\n", 1},
         {"define " + std::string(64, 'x') + " 1\r\n",
          "  * ERROR!(L1) Label name exceeds character size limit of 64.\n", 1},
     };
@@ -272,7 +275,8 @@ TEST(ScriptCompile, DefinitionsFillTheirTables)
                            "definesound 7 twelve_chars 40000 -5 300 129 -70000\r\n"
                            "music 0 a.mid b.mid\r\nmusic 2 c.mid\r\nmusic 3 define X 1\r\n"
                            "betaname  a beta\r\n"
-                           "gamestartup 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26\r\n"
+                           "gamestartup 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 "
+                           "24 25 26\r\n"
                            "actor 1 enda\r\n");
     ASSERT_EQ(r.result, 0) << r.output;
     EXPECT_STREQ(quote_texts[5], "ABC\r");
@@ -441,7 +445,12 @@ TEST(ScriptCompile, StartupCompilesAndOffersTheArchiveScripts)
     };
     std::string v15 = "gamestartup 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
                       "28 29 30\r\n";
-    std::vector<uint8_t> grp = grp_build({member("GAME.CON", v15), member("MISSING.CON", "include nosuch.con\r\n")});
+    // The rest of the sample data lets start-up go on past the script.
+    kit_t kit;
+    kit_build_sample(kit);
+    kit_add(kit, "GAME.CON", member("GAME.CON", v15).bytes);
+    kit_add(kit, "MISSING.CON", member("MISSING.CON", "include nosuch.con\r\n").bytes);
+    std::vector<uint8_t> grp = grp_build(kit.members);
     grp_force_crc(grp, 0xFD3DCFF1u);
     write_file(dir.file("brax3d_z.grp"), grp);
     write_text(dir.file("GAME.CON"), "define OLD 1\r\n");
@@ -451,7 +460,8 @@ TEST(ScriptCompile, StartupCompilesAndOffersTheArchiveScripts)
                                "Out Of Synch errors. You can safely delete those files so Qarvo will\n"
                                "always use the GRP internal CON files.\n\n"
                                "Reload normal GRP internal *.CON files? (Y/N) : ";
-    const std::string first = "Compiling: 'GAME.CON'.\nCode Size:0 bytes(1 labels).\nCon version: Looks like v13\n";
+    const std::string first =
+        "Compiling: 'GAME.CON'.\nCode Size:0 bytes(1 labels).\nCon version: Looks like v13\n";
     run_result_t yes = run_program({BRAX3D_EXE}, dir.path, "xy");
     EXPECT_NE(yes.output.find(first + prompt + "y\nCompiling: 'GAME.CON'.\nCode Size:0 bytes(0 labels).\n"
                                                "Con version: Looks like v15\n"),

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <strings.h>
 #include <vector>
 
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
@@ -15,15 +17,9 @@ static const std::string BANNER = "*** Morvane BraxHarlo3D v1.0 ***\n\nARG 0: " 
 static std::string make_archive(const temp_dir_t& dir, const std::string& name, const std::string& body,
                                 uint32_t force_crc = 0)
 {
-    const std::string script = "// nothing but a comment\r\n";
-    std::vector<uint8_t> grp = grp_build({{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())},
-                                          {"GAME.CON", std::vector<uint8_t>(script.begin(), script.end())}});
-    if (force_crc != 0)
-    {
-        grp_force_crc(grp, force_crc);
-    }
-    write_file(dir.file(name), grp);
-    return std::to_string(grp.size());
+    size_t size = write_sample_archive(dir.file(name), {{"BODY.TXT", std::vector<uint8_t>(body.begin(), body.end())}},
+                                       force_crc);
+    return std::to_string(size);
 }
 
 static std::string unknown_warning(const std::string& crc)
@@ -135,11 +131,7 @@ TEST(Startup, DisplayAndArtHeaderSteps)
     // With the kit's art files the display opens and the art header loads; a damaged
     // tiles000.art stops the run.
     temp_dir_t dir;
-    kit_t kit;
-    kit_build_sample(kit);
-    std::vector<uint8_t> grp = grp_build(kit.members);
-    grp_force_crc(grp, 0xBBC9CE44u);
-    write_file(dir.file("brax3d_kit.grp"), grp);
+    write_sample_archive(dir.file("brax3d_kit.grp"));
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
     size_t identified = r.output.find("GRP identified as: FULL 1.3D     \n");
     size_t driver = r.output.find("\nSDL Display driver for the QUELM engine initializing.\n"
@@ -157,4 +149,45 @@ TEST(Startup, DisplayAndArtHeaderSteps)
     EXPECT_NE(r.output.find("Loading art header.\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Art files loaded"), std::string::npos) << r.output;
     EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(Startup, EngineStartNeedsTablesAndPalette)
+{
+    const struct
+    {
+        const char* left_out;
+        const char* message;
+    } cases[] = {
+        {"TABLES.DAT", "Error: tables.dat was not found in the game folder or the archives.\n"},
+        {"PALETTE.DAT", "Error: palette.dat was not found in the game folder or the archives.\n"},
+    };
+    for (const auto& c : cases)
+    {
+        temp_dir_t dir;
+        std::vector<kit_member_t> members;
+        for (const kit_member_t& m : sample_members())
+        {
+            if (strcasecmp(m.name.c_str(), c.left_out) != 0)
+            {
+                members.push_back(m);
+            }
+        }
+        std::vector<uint8_t> grp = grp_build(members);
+        grp_force_crc(grp, 0xBBC9CE44u);
+        write_file(dir.file("brax3d_one.grp"), grp);
+        run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+        ASSERT_GE(r.output.size(), std::string(c.message).size()) << r.output;
+        EXPECT_EQ(r.output.substr(r.output.size() - std::string(c.message).size()), c.message)
+            << r.output;
+        EXPECT_EQ(r.exit_code, 1) << c.left_out;
+    }
+    // With both, start-up goes on to the art headers and the palette/lookups step.
+    temp_dir_t dir;
+    make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    size_t art = r.output.find("Loading art header.\n");
+    size_t palette = r.output.find("Loading palette/lookups.\n");
+    size_t mode = r.output.find("init_new_res_vars 640 480\n");
+    EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
 }

@@ -54,7 +54,7 @@ static uint8_t nearest(const uint8_t* palette, double r, double g, double b)
 
 std::vector<uint8_t> make_palette_dat()
 {
-    uint8_t palette[PALETTE_BYTES];
+    uint8_t palette[PALETTE_RGB_BYTES];
     make_palette(palette);
     writer_t w;
     write_bytes(w, palette, sizeof(palette));

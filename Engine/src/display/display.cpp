@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Engine/src/display/timer.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/strutil.h"
@@ -41,7 +42,6 @@ int32_t mouse_dy = 0;
 int16_t mouse_buttons = 0;
 uint8_t mouse_captured = 0;
 
-int32_t scan_table[SCAN_TABLE_SIZE];
 
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
@@ -55,6 +55,7 @@ static char window_title[256] = "QUELM";
 static bool mode_list_made = false;
 // The last palette uploaded, kept for the next window (re-created on every mode set).
 static SDL_Color current_colours[256];
+static int32_t scan_table[SCAN_TABLE_SIZE];
 static uint8_t pending_scan = 0;
 static bool shift_enter_held = false;
 static bool quit_requested = false;
@@ -807,8 +808,8 @@ void display_pump_events()
             {
                 if (SDL_GetRelativeMouseMode())
                 {
-                    mouse_dx += ev.motion.xrel;
-                    mouse_dy += ev.motion.yrel;
+                    mouse_dx = wrap_add(mouse_dx, ev.motion.xrel);
+                    mouse_dy = wrap_add(mouse_dy, ev.motion.yrel);
                 }
                 else
                 {

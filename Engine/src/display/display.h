@@ -45,9 +45,6 @@ extern int32_t mouse_dy;
 extern int16_t mouse_buttons;  // bit 0 left, 1 right, 2 middle, 3-4 extra, 5-14 SDL 6-15
 extern uint8_t mouse_captured;
 
-// PC scan code (set 1) per SDL scancode; 0xE0 in bits 8-15 marks an extended key.
-extern int32_t scan_table[SCAN_TABLE_SIZE];
-
 // Starts SDL's video, keeps the title ("QUELM" when null) and prints the driver banner.
 // The class name is ignored. May be called again before a new mode is set.
 void display_open(int argc, char** argv, const char* title, const char* class_name);
@@ -110,7 +107,8 @@ void display_handle_key(int32_t sym, int32_t scancode, bool pressed, uint16_t mo
 // The pending scan-code byte being delivered.
 uint8_t display_last_scan();
 
-// Fills scan_table from SDL scancodes to PC scan codes.
+// Fills the table of PC scan codes (set 1) by SDL scancode; 0xE0 in bits 8-15 marks an
+// extended key.
 void keyboard_init_scan_table();
 
 // Gives the accumulated movement (each cut to 16 bits, times 4) and clears it; outputs may

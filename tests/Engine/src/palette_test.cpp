@@ -41,7 +41,7 @@ static std::vector<uint8_t> palette_image(const std::vector<uint8_t>& colours, i
 // Colours drawn from a small set so that many are equal or equally far from a target.
 static std::vector<uint8_t> crowded_colours()
 {
-    std::vector<uint8_t> c(PALETTE_BYTES);
+    std::vector<uint8_t> c(PALETTE_RGB_BYTES);
     uint32_t r = 7;
     for (uint8_t& v : c)
     {
@@ -235,8 +235,8 @@ TEST_F(Palette, NothingBeforeThePaletteIsLoaded)
 
 TEST_F(Palette, BrightnessUpload)
 {
-    std::vector<uint8_t> colours(PALETTE_BYTES);
-    for (int i = 0; i < PALETTE_BYTES; i++)
+    std::vector<uint8_t> colours(PALETTE_RGB_BYTES);
+    for (int i = 0; i < PALETTE_RGB_BYTES; i++)
     {
         colours[i] = static_cast<uint8_t>((i * 7) % 64);
     }
@@ -261,7 +261,7 @@ TEST_F(Palette, BrightnessUpload)
         }
     }
     // A caller's palette with components past 63 stays inside the level's row.
-    uint8_t loud[PALETTE_BYTES];
+    uint8_t loud[PALETTE_RGB_BYTES];
     std::memset(loud, 255, sizeof(loud));
     apply_brightness(15, loud);
     EXPECT_EQ(last_palette_upload()[0], brightness_table[15 * 64 + 63]);
@@ -274,9 +274,9 @@ TEST_F(Palette, BadImagesAreRefused)
     bright[100] = 64;
     std::vector<uint8_t> none = palette_image(crowded_colours(), 0);
     std::vector<uint8_t> negative = good;
-    store_u16le(&negative[PALETTE_BYTES], 0xffff);
+    store_u16le(&negative[PALETTE_RGB_BYTES], 0xffff);
     std::vector<uint8_t> many = good;
-    store_u16le(&many[PALETTE_BYTES], MAX_SHADE_COUNT + 1);
+    store_u16le(&many[PALETTE_RGB_BYTES], MAX_SHADE_COUNT + 1);
     const struct
     {
         const std::vector<uint8_t>* image;
@@ -284,7 +284,7 @@ TEST_F(Palette, BadImagesAreRefused)
         const char* reason;
     } cases[] = {
         {&good, 0, "is too short"},
-        {&good, PALETTE_BYTES + 1, "is too short"},
+        {&good, PALETTE_RGB_BYTES + 1, "is too short"},
         {&good, static_cast<int32_t>(good.size()) - 1, "is too short"},
         {&bright, static_cast<int32_t>(bright.size()), "has a colour component above 63"},
         {&none, static_cast<int32_t>(none.size()), "has a shade count outside 1..256"},
@@ -302,7 +302,7 @@ TEST_F(Palette, BadImagesAreRefused)
     EXPECT_EQ(shade_count, 3);
     EXPECT_EQ(shade_tables[0][2 * 256 + 1], 3);
     EXPECT_EQ(translucency_table[9 * 256 + 4], 9);
-    EXPECT_EQ(std::memcmp(display_palette, base_palette, PALETTE_BYTES), 0);
+    EXPECT_EQ(std::memcmp(display_palette, base_palette, PALETTE_RGB_BYTES), 0);
 }
 
 TEST_F(Palette, FileThroughTheArchives)
@@ -321,7 +321,7 @@ TEST_F(Palette, FileThroughTheArchives)
     EXPECT_EXIT((dup2(2, 1), load_palette_file()), testing::ExitedWithCode(1),
                 "palette.dat was not found in the game folder or the archives");
     std::vector<uint8_t> cut = make_palette_dat();
-    cut.resize(PALETTE_BYTES + 2 + 32 * 256);
+    cut.resize(PALETTE_RGB_BYTES + 2 + 32 * 256);
     ASSERT_TRUE(write_file(dir.file("palette.dat"), cut));
     set_game_dir(dir.path.c_str());
     EXPECT_EXIT((dup2(2, 1), load_palette_file()), testing::ExitedWithCode(1),

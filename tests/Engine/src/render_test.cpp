@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/geometry.h"
+#include "Engine/src/pixels.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
@@ -159,6 +161,41 @@ TEST_F(Render, RandomPosesStayInsideTheFrame)
     }
 }
 
+// A wall end straight ahead of the camera projects to view_half_width + 1 as a left end and
+// to view_half_width as a right end; the two walls meeting there form one bunch, which is
+// drawn, so every column closes.
+TEST_F(Render, WallEndStraightAhead)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    wall_rec split = m.walls[1];
+    split.y = 2048;
+    m.walls.insert(m.walls.begin() + 2, split);
+    for (size_t i = 0; i < m.walls.size(); i++)
+    {
+        m.walls[i].next_point = static_cast<int16_t>((i + 1) % m.walls.size());
+    }
+    m.sectors[0].num_walls = 5;
+    load(m);
+    render_scene(2048, 2048, -8192, 0, 100, 0);
+    int32_t ends = 0;
+    for (int32_t z = 0; z < scan_count; z++)
+    {
+        if (scans[z].wall == 1)
+        {
+            EXPECT_EQ(scans[z].col_right, view_half_width);
+            ends++;
+        }
+        if (scans[z].wall == 2)
+        {
+            EXPECT_EQ(scans[z].col_left, view_half_width + 1);
+            EXPECT_EQ(scan_next[z - 1], z);  // joined to the wall before it
+            ends++;
+        }
+    }
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(all_columns_closed());
+}
+
 // Counts, in view column x, the rows that are not FRAME_FILL.
 int32_t drawn_rows(int32_t x)
 {
@@ -282,5 +319,96 @@ TEST_F(Render, BadCamerasAndMaps)
     render_scene(2048, 2048, -8192, 0, 100, 0);
     EXPECT_EQ(view_sprite_count, MAX_VIEW_SPRITES);
     EXPECT_NE(tile_used_bits[13 >> 3] & (1 << (13 & 7)), 0);
+}
+
+// Pictures whose height is not a power of two repeat every next power of two rows: columns
+// read on into the next column, and the last ones into the first, never past the picture
+// (each picture here sits in a buffer of exactly its size).
+TEST_F(Render, WallColumnsStayInsideThePicture)
+{
+    const int16_t spare = 9000;
+    const int16_t sizes[][2] = {{1, 1}, {1, 3}, {2, 1}, {3, 250}, {17, 33}, {2, 100}, {64, 64}};
+    for (const auto& size : sizes)
+    {
+        int16_t w = size[0], h = size[1];
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
+        for (size_t i = 0; i < pixels.size(); i++)
+        {
+            pixels[i] = static_cast<uint8_t>(i % 200);
+        }
+        tile_width[spare] = w;
+        tile_height[spare] = h;
+        int32_t wb = 1, hb = 1;
+        while (wb < 15 && (1 << (wb + 1)) <= w)
+        {
+            wb++;
+        }
+        while (hb < 15 && (1 << (hb + 1)) <= h)
+        {
+            hb++;
+        }
+        tile_size_log2[spare] = static_cast<uint8_t>(wb | hb << 4);
+        tile_pixels[spare] = pixels.data();
+        render_fixture_frame(320, 200);
+        cam_horizon = 100;
+        for (int32_t x = 0; x < 320; x++)
+        {
+            column_top[x] = 0;
+            column_bottom[x] = 200;
+            upper_edge[x] = 0;
+            lower_edge[x] = 200;
+            column_scale[x] = 3000 + x * 50;
+            column_texture[x] = x - 160;
+        }
+        view_frame = frame_pixels;
+        draw_tile = spare;
+        draw_palette = 0;
+        draw_shade = 0;
+        draw_shade_rate = 0;
+        draw_pan_x = 0;
+        int32_t b = hb + (h != (1 << hb) ? 1 : 0);
+        draw_v_shift = 32 - b;
+        draw_v_scale = 8 << (draw_v_shift - 19);
+        draw_v_origin = 12345;
+        draw_wall_columns(0, 319, upper_edge, lower_edge, column_scale, column_texture);
+        EXPECT_EQ(render_fixture_unwritten(), 0) << w << "x" << h;
+        EXPECT_TRUE(render_fixture_guard_intact());
+        tile_pixels[spare] = nullptr;
+        tile_width[spare] = 0;
+        tile_height[spare] = 0;
+    }
+}
+
+// Frame checksums of every fixed pose of every kit map at 320x200, against regressions.
+TEST_F(Render, GoldenFrames)
+{
+    const uint32_t golden[] = {
+        0xd357c465, 0x8c308421, 0xa2f3d083,                           // RBOX
+        0x392abe95, 0xcf6257e8, 0x7f1246f9, 0xae7b3ac8,               // RPORTALS
+        0xa80ed6b3, 0x3e9c4efc, 0x71632532, 0x0e00d4ee,               // RSLOPES
+        0xa6133b2c, 0x889177dc, 0x4d248628, 0xfbe215b5,               // RSKY
+        0xa8c9565e, 0xb028f0f5, 0x0fd4946e, 0x54d8075b,               // RPILLARS
+        0xf6450789, 0xd90710f2, 0xcaed4611,                           // RCORRIDR
+    };
+    const size_t golden_count = sizeof(golden) / sizeof(golden[0]);
+    size_t k = 0;
+    std::string got;
+    for (const kit_render_map_t& m : kit_render_maps())
+    {
+        load(m.map);
+        for (size_t i = 0; i < m.poses.size(); i++)
+        {
+            render_fixture_frame(320, 200);
+            draw(m.poses[i]);
+            uint32_t crc = render_fixture_crc();
+            char line[64];
+            std::snprintf(line, sizeof(line), "0x%08x, ", crc);
+            got += line;
+            EXPECT_EQ(crc, k < golden_count ? golden[k] : 0) << m.name << " pose " << i;
+            k++;
+        }
+        got += "\n";
+    }
+    std::printf("%s", HasFailure() ? got.c_str() : "");
 }
 }  // namespace

@@ -444,6 +444,23 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
     display_reset();
 }
 
+TEST(Display, KeyboardReadsPumpTheEvents)
+{
+    open_headless();
+    display_set_mode(320, 240);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    push_key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true, KMOD_LSHIFT);
+    push_key(SDL_SCANCODE_Q, SDLK_q, true, KMOD_LSHIFT);
+    EXPECT_EQ(keyboard_wait_char(), 'Q');
+    push_key(SDL_SCANCODE_2, SDLK_2, true, 0);
+    EXPECT_EQ(keyboard_key_waiting(), 1);
+    push_key(SDL_SCANCODE_3, SDLK_3, true, 0);
+    keyboard_flush();
+    EXPECT_EQ(key_state[0x04], 0);
+    EXPECT_EQ(key_waiting, 0);
+    display_reset();
+}
+
 TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
 {
     open_headless();
