@@ -140,10 +140,11 @@ static bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Blanks end names and file names; a tab counts as one.
+// Blanks end names and file names. Only a space is one: a tab separates words but is kept in
+// label names, file names and text fields.
 static bool is_blank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ';
 }
 
 static char to_upper(char c)

@@ -326,6 +326,17 @@ TEST(ScriptCompile, DefinitionsFillTheirTables)
     EXPECT_EQ(decal_limit, 1024);
     EXPECT_EQ(tripwire_mode, 3);
 
+    // A tab is no blank: it stays in label names, file names and text fields.
+    r = compile("define TAB\tX 3\r\ndefinequote 6\ttabbed\r\ndefinesound 8 a\tb.voc 1 2 3 4 5\r\n"
+                "definevolumename 2\tvol\r\nactor 1 enda\r\n");
+    ASSERT_EQ(r.result, 0) << r.output;
+    EXPECT_STREQ(label_names[0], "TAB\tX");
+    EXPECT_EQ(label_values[0], 3);
+    EXPECT_STREQ(quote_texts[6], "\ttabbed\r");
+    EXPECT_STREQ(sound_table[8].file_name, "a\tb.voc");
+    EXPECT_EQ(sound_table[8].volume, 5);
+    EXPECT_STREQ(volume_names[2], "\tVOL");
+
     // Files of under two bytes are empty texts.
     for (const char* tiny : {"", "x"})
     {
