@@ -1247,6 +1247,7 @@ void script_compile(const char* file_name, char* text_buffer, int archives_only)
         // Nothing the external script defined may survive into the archive's.
         script_tables_reset();
         sound_table_reset();
+        game_settings.standard_visibility = 0;
         script_version = 13;
         script_compile(file_name, text_buffer, 1);
     }

@@ -447,6 +447,35 @@ TEST(ScriptCompile, KeywordTableIsInOpcodeOrder)
     }
 }
 
+// After "y" the archive's script starts from nothing: the external one's settings are gone.
+TEST(ScriptCompile, RecompileKeepsNothingOfTheExternalScript)
+{
+    temp_dir_t dir;
+    const std::string inner = "define INNER 1\r\n";
+    std::vector<uint8_t> grp = grp_build({kit_member_t{"GAME.CON", {inner.begin(), inner.end()}}});
+    grp_force_crc(grp, 0xFD3DCFF1u);
+    write_file(dir.file("base.grp"), grp);
+    write_text(dir.file("GAME.CON"), "gamestartup 77 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+                                     "21 22 23 24 25 26\r\n");
+    write_text(dir.file("answer"), "y");
+    EXPECT_EXIT(
+        {
+            archive_reset();
+            set_game_dir(dir.path.c_str());
+            open_archive(dir.file("base.grp").c_str());
+            script_compile_reset();
+            script_tables_reset();
+            if (std::freopen(dir.file("answer").c_str(), "r", stdin) == nullptr)
+            {
+                std::exit(99);
+            }
+            script_compile("GAME.CON", text_buffer, 0);
+            std::exit(label_count == 1 && running_speed == 52224 ? game_settings.standard_visibility
+                                                                  : 98);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // The whole program: start-up compiles the archive's or the folder's GAME.CON.
 TEST(ScriptCompile, StartupCompilesAndOffersTheArchiveScripts)
 {
