@@ -255,6 +255,10 @@ TEST(ScriptCompile, CodeLayoutVectors)
     EXPECT_EQ(actor_kind[1005], 2);
     EXPECT_EQ(r.result, 1) << "ai used before its definition is undefined";
 
+    // An unpaired else is taken back: only the header and enda remain.
+    r = compile("actor 1006 else enda\r\n");
+    EXPECT_EQ(words(0, 6), (std::vector<int32_t>{-6, 0, 0, 0, 0, 4}));
+
     r = compile("define only 5\r\n// nothing else\r\n");
     EXPECT_EQ(script_words[0], -1);
     EXPECT_EQ(r.output, HEAD + "Code Size:0 bytes(1 labels).\n");
