@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -575,4 +576,22 @@ TEST(Display, SetvmodeOtherThanTextIsOnlyReported)
     setvmode(0x13);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "setvmode(0x13) is unsupported in SDL driver.\n");
+}
+
+// A failed SDL call the driver cannot survive ends the run with code 1, naming the call as
+// written, SDL's error text, the driver's file and the line of the check.
+TEST(DisplayDeathTest, FailedSdlCallNamesTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            display_reset();
+            setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+            dup2(2, 1);  // the message goes to standard output
+            display_open(0, nullptr, "test", nullptr);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1),
+        "SDL: SDL_Init\\(SDL_INIT_VIDEO\\) failed!\nSDL: SDL_Error: [^\n]*no_such_video_driver"
+        "[^\n]*\\.\nSDL: FILE: Engine/src/display/display\\.cpp\nSDL: LINE: [0-9]+$");
 }
