@@ -12,6 +12,7 @@
 #include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/pixels.h"
+#include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/view.h"
 #include "game/settings.h"
@@ -401,6 +402,10 @@ void init_new_res_vars()
     {
         row_offset[i] = i * frame_pitch;
     }
+    // The renderer rebuilds its view tables for the new frame at its next scene.
+    tables_aspect_recip = -1;
+    tables_width = -1;
+    tables_range = -1;
     set_pixel_pitch(frame_pitch);
     set_view_window(0, 0, frame_width - 1, frame_height - 1);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/src/keyboard.h"
+#include "Engine/src/render.h"
 #include "game/settings.h"
 #include "game/utils.h"
 #include "tests/test_support.h"
@@ -157,6 +158,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     env_setting_t user("QUELM_USERSCREENRES", nullptr);
     env_setting_t ceiling("QUELM_MAXSCREENRES", nullptr);
     open_headless();
+    tables_aspect_recip = 1;
+    tables_width = 1;
+    tables_range = 1;
     std::string out = captured(set_5000_by_4000);
     EXPECT_NE(out.find("Resolution 5000x4000 is too high. Changed to 4000x3000\n"
                        "Setting resolution ceiling to (4000x3000).\n"),
@@ -175,6 +179,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     EXPECT_EQ(row_offset[0], 0);
     EXPECT_EQ(row_offset[479], 479 * 640);
     EXPECT_EQ(row_offset[480], 480 * 640);
+    EXPECT_EQ(tables_aspect_recip, -1);
+    EXPECT_EQ(tables_width, -1);
+    EXPECT_EQ(tables_range, -1);
 
     setvmode(3);
     EXPECT_EQ(frame_pixels, nullptr);
