@@ -422,6 +422,14 @@ static void upload_colours()
 
 static void create_window(int32_t w, int32_t h)
 {
+    // A window re-created at the same size (Alt+Enter) keeps its frame at the same address:
+    // the key may arrive through an event pump nested in drawing that holds the address.
+    uint8_t* kept_frame = nullptr;
+    if (surface != nullptr && surface->w == w && surface->h == h)
+    {
+        kept_frame = frame_storage;
+        frame_storage = nullptr;
+    }
     if (window != nullptr)
     {
         destroy_window();
@@ -469,7 +477,12 @@ static void create_window(int32_t w, int32_t h)
     // The palette's fourth byte lands in the alpha channel: the frame is opaque whatever it says.
     SDL_CHECK(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE));
 
-    frame_storage = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
+    frame_storage = kept_frame;
+    if (frame_storage == nullptr)
+    {
+        frame_storage = static_cast<uint8_t*>(
+            std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
+    }
     if (frame_storage != nullptr)
     {
         surface = SDL_CreateRGBSurfaceWithFormatFrom(frame_storage, w, h, 8, w, SDL_PIXELFORMAT_INDEX8);

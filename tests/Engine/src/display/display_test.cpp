@@ -473,12 +473,17 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
 {
     open_headless();
     display_set_mode(800, 600);
+    // The frame stays where it was: a switch from a pump nested in drawing keeps the
+    // drawing's frame address valid.
+    uint8_t* first_frame = frame_pixels;
     display_switch_fullscreen();
     EXPECT_EQ(FullScreen, 1);
+    EXPECT_EQ(frame_pixels, first_frame);
     display_switch_fullscreen();
     EXPECT_EQ(FullScreen, 0);
     EXPECT_EQ(frame_width, 800);
     EXPECT_EQ(frame_height, 600);
+    EXPECT_EQ(frame_pixels, first_frame);
 
     // A tile as the drawing target keeps the window: the view stack points into its frame.
     uint8_t* frame = frame_pixels;
