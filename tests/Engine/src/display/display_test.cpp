@@ -418,6 +418,9 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
           {SDL_SCANCODE_RALT, SDLK_RALT, true, KMOD_LALT | KMOD_RALT},
           {SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_LALT | KMOD_RALT}},
          0xB8, {}, {0x38, 0x65, 0x1C}, 0x65},
+        {"alt keypad enter switches too",
+         {{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, true, KMOD_RALT}},
+         0xB8, {}, {0x68, 0x38, 0x65}, 0},
     };
     open_headless();
     display_set_mode(320, 240);
@@ -441,7 +444,7 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
             EXPECT_EQ(key_state[code], 0) << c.what << " code " << int(code);
         }
         EXPECT_EQ(last_scan, c.last) << c.what;
-        if (std::string(c.what) == "alt enter releases both alts")
+        if (std::string(c.what).rfind("alt ", 0) == 0)
         {
             EXPECT_NE(FullScreen, full_screen);
             EXPECT_EQ(frame_width, 320);
