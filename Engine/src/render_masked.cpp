@@ -255,9 +255,24 @@ void draw_translucent_column_pair(int32_t x)
     draw_translucent_column(x + 1);
 }
 
+// The blending loops read palette.dat's table; without one nothing translucent is drawn.
+static bool blending_ready()
+{
+    if (translucency_table == nullptr)
+    {
+        return false;
+    }
+    set_translucency_table(translucency_table);
+    return true;
+}
+
 // Translucent columns x1..x2, walked in pairs.
 static void draw_translucent_columns(int32_t x1, int32_t x2)
 {
+    if (!blending_ready())
+    {
+        return;
+    }
     int32_t x = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
     for (; x + 1 <= x2; x += 2)
@@ -1168,6 +1183,10 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
     floor_shades = shade_tables[pal];
     floor_rate = sector_rate(mul_sar32(sprite_shade_rate, view_range, 16), s.sector);
     floor_translucent = (s.cstat & 2) != 0;
+    if (floor_translucent && !blending_ready())
+    {
+        return;
+    }
     set_span_masked_shifts(wb, hb);
     set_span_translucent_shifts(wb, hb);
     floor_u = -((oq * axis[0][0] + axis[0][1] * orr) >> 6);
@@ -1578,6 +1597,12 @@ void finish_mirror()
         if (w > 0)
         {
             mirror_row[w] = mirror_row[w - 1];
+            // The widened first column lies outside what the reflected view drew, like the
+            // last one: it repeats its neighbour instead of showing stale pixels.
+            if (c1 < mirror_col1)
+            {
+                mirror_row[0] = mirror_row[1];
+            }
         }
         copy_bytes_reversed(mirror_row + w, row + dest, w + 1);
         timer_service();
