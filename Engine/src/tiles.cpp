@@ -11,6 +11,7 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
+#include "Engine/src/view.h"
 #include "game/timer_service.h"
 #include "game/utils.h"
 
@@ -304,6 +305,19 @@ void mark_tile_used(int16_t tile)
         tile_lock[tile] = TILE_LOCK_LOADED;
     }
     tile_used_bits[tile >> 3] = static_cast<uint8_t>(tile_used_bits[tile >> 3] | (1 << (tile & 7)));
+}
+
+void redirect_view_to_tile(int16_t tile, int32_t width, int32_t height)
+{
+    if (tile < 0 || tile >= TILE_LIMIT || width <= 0 || height <= 0 || width > INT16_MAX ||
+        height > INT16_MAX)
+    {
+        push_view_target(nullptr, 0, 0);  // refused, so the caller's restore stays matched
+        return;
+    }
+    tile_width[tile] = static_cast<int16_t>(width);
+    tile_height[tile] = static_cast<int16_t>(height);
+    push_view_target(tile_pixels[tile], width, height);
 }
 
 void transpose_tile(int16_t tile)
