@@ -21,8 +21,8 @@ static int16_t* const item_top = lower_edge;
 static int16_t* const item_bottom = upper_edge;
 static int16_t edge_scratch[VIEW_COLUMN_ENTRIES];
 
-// Texels of the last column of a tile whose height is not a power of two, padded with holes:
-// such heights wrap at the next power of two, which would read past the tile.
+// Texels of the last column of a tile whose height is not a power of two: such heights wrap at
+// the next power of two, which would read past the tile.
 static uint8_t padded_column[1 << 16];
 
 // A copy of a floor sprite's tile padded with holes to the texel range its spans can reach.
@@ -148,7 +148,7 @@ static bool column_source(int32_t pic, column_source_t* src)
 }
 
 // Texels of a texture column, wrapped into the tile; the last column of a height that is not
-// a power of two comes from the padded copy.
+// a power of two comes from a copy that reads on into the first columns.
 static const uint8_t* column_texels(const column_source_t& src, int32_t col)
 {
     if (src.pow2_w)
@@ -172,12 +172,13 @@ static const uint8_t* column_texels(const column_source_t& src, int32_t col)
     {
         return texels;
     }
+    // As for solid walls, the rows past the end read on into the first columns.
     int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
-    std::memcpy(padded_column, texels, static_cast<size_t>(std::min(src.height, reach)));
-    if (reach > src.height)
+    int64_t size = int64_t{src.width} * src.height;
+    int64_t first = int64_t{col} * src.height;
+    for (int32_t i = 0; i < reach; i++)
     {
-        std::memset(padded_column + src.height, TRANSPARENT_TEXEL,
-                    static_cast<size_t>(reach - src.height));
+        padded_column[i] = src.pixels[(first + i) % size];
     }
     return padded_column;
 }
