@@ -405,6 +405,63 @@ TEST_F(MaskedRender, SortOrderAndTieBreaks)
     EXPECT_EQ(sprite_sort_count, 0);
 }
 
+// One sprite ahead of the camera in the mirror map's room, by kind and flags: whether it
+// shows in the frame at all.
+TEST_F(MaskedRender, SpriteKindsAndFlags)
+{
+    struct
+    {
+        const char* what;
+        int16_t cstat;
+        int32_t z;
+        int16_t angle;
+        uint8_t scale_x;
+        bool shown;
+    } cases[] = {
+        {"face", 0, 0, 0, 64, true},
+        {"face, translucent reversed", 2 | 512, 0, 0, 64, true},
+        {"face, invisible", short(0x8000), 0, 0, 64, false},
+        {"no width", 0, 0, 0, 0, false},
+        {"kind 48", 48, 0, 0, 64, false},
+        {"floor below the camera", 32, 0, 0, 64, true},
+        {"floor at the camera's height", 32, -6000, 0, 64, false},
+        {"one-sided floor seen from above", 32 | 64, 0, 0, 64, true},
+        {"one-sided floor for below, seen from above", 32 | 64 | 8, 0, 0, 64, false},
+        {"wall seen edge-on", 16, 0, 0, 64, false},
+        {"wall facing the camera", 16, 0, 512, 64, true},
+        {"wall facing away", 16, 0, 1536, 64, true},
+        {"one-sided wall facing the camera", 16 | 64, 0, 512, 64, true},
+        {"one-sided wall facing away", 16 | 64, 0, 1536, 64, false},
+    };
+    kit_map_t base = masked_map("MMIRROR.MAP").map;
+    base.sprites.clear();
+    const kit_pose_t pose{2048, 3500, -6000, 1536, 100, 0};
+    load(base);
+    draw_view(pose);
+    uint32_t empty = render_fixture_crc();
+    for (const auto& c : cases)
+    {
+        kit_map_t m = base;
+        sprite_rec s{};
+        s.x = 2048;
+        s.y = 2000;
+        s.z = c.z;
+        s.cstat = c.cstat;
+        s.tile = 2;
+        s.scale_x = c.scale_x;
+        s.scale_y = 64;
+        s.angle = c.angle;
+        s.sector = 0;
+        s.owner = -1;
+        m.sprites.push_back(s);
+        load(m);
+        render_fixture_frame(320, 200);
+        draw_view(pose);
+        EXPECT_EQ(render_fixture_crc() != empty, c.shown) << c.what;
+        EXPECT_TRUE(render_fixture_guard_intact()) << c.what;
+    }
+}
+
 // Frame checksums of the masked-pass poses at 320x200 (the mirror map drawn with its
 // mirror), against regressions.
 TEST_F(MaskedRender, GoldenFrames)
