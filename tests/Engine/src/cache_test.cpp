@@ -267,20 +267,24 @@ TEST_F(Cache, FailuresAreReportedAndFatal)
     }
 }
 
+static std::string hex_pointer(const void* p)
+{
+    char b[32];
+    std::snprintf(b, sizeof(b), "0x%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return b;
+}
+
 TEST_F(Cache, FailureReportText)
 {
     run_result_t r = run_in_child([](void*) { all_held(); }, nullptr);
-    std::string ptr = "0x" + [] {
-        char b[32];
-        std::snprintf(b, sizeof(b), "%016llX", static_cast<unsigned long long>(
-                                                   reinterpret_cast<uintptr_t>(block)));
-        return std::string(b);
-    }();
+    std::string ptr = hex_pointer(block);
     EXPECT_EQ(r.output, "0- ptr: " + ptr + ", leng: 65536, lock: 200\n"
                         "Cachesize = 65536\nCacnum = 1\nCache length sum = 65536\n"
                         "ERROR: CACHE SPACE ALL LOCKED UP!\n");
     r = run_in_child([](void*) { too_big(); }, nullptr);
-    std::string head = "Cachesize: 65536\n*Newhandle: 0x0000000000000000, "
-                       "Newbytes: 65537, *Newlock: 1\n0- ";
+    // The handle printed is the owner's pointer variable, not the (null) pointer it holds.
+    std::string head = "Cachesize: 65536\n*Newhandle: " + hex_pointer(&owner[0]) +
+                       ", Newbytes: 65537, *Newlock: 1\n0- ";
     EXPECT_EQ(r.output.substr(0, head.size()), head);
 }
