@@ -131,8 +131,9 @@ static bool read_art_file(int handle, int32_t number)
     int64_t offset = ART_HEADER_BYTES + static_cast<int64_t>(table_bytes);
     for (int32_t i = first; i <= last; i++)
     {
-        // A negative size would pass a product test and be drawn with negative extents.
-        if (tile_width[i] <= 0 || tile_height[i] <= 0)
+        // A negative size would pass a product test and be drawn with negative extents. A
+        // zero size stays as stored: the other one still sets its size nibble.
+        if (tile_width[i] < 0 || tile_height[i] < 0)
         {
             tile_width[i] = 0;
             tile_height[i] = 0;

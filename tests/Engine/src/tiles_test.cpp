@@ -170,16 +170,26 @@ TEST_F(Tiles, DamagedArtFilesAreRefused)
         EXPECT_EQ(load_art_header("tiles000.art"), -1) << c.what;
         EXPECT_TRUE(table_is_empty()) << c.what;
     }
-    // Negative sizes count as 0 by 0: never read, no space.
-    std::vector<art_tile_t> neg = {art_tile_t{-4, -4, 0, {}}, art_draw_tile(2, 2, 0, 0)};
+    // Negative sizes count as 0 by 0: never read, no space. A tile with one size 0 keeps the
+    // other (and its size nibble) but has no pixels either.
+    std::vector<art_tile_t> neg = {art_tile_t{-4, -4, 0, {}}, art_tile_t{0, 5, 0, {}},
+                                   art_draw_tile(2, 2, 0, 0), art_tile_t{-3, 6, 0, {}}};
     tiles_reset();
     archive_reset();
     open_with({{"TILES000.ART", art_build(0, neg)}});
     ASSERT_EQ(load_art_header("tiles000.art"), 0);
     EXPECT_EQ(tile_width[0], 0);
     EXPECT_EQ(tile_height[0], 0);
-    EXPECT_EQ(tile_file_offset[1], ART_HEADER_BYTES + 2 * ART_BYTES_PER_TILE);
-    EXPECT_EQ(pixels_of(1), art_draw_tile(2, 2, 0, 0).pixels);
+    EXPECT_EQ(tile_width[1], 0);
+    EXPECT_EQ(tile_height[1], 5);
+    EXPECT_EQ(tile_size_log2[1], 0x21);
+    EXPECT_EQ(tile_width[3], 0);
+    EXPECT_EQ(tile_height[3], 0);
+    EXPECT_EQ(tile_file_offset[2], ART_HEADER_BYTES + 4 * ART_BYTES_PER_TILE);
+    int32_t entries = cacnum;
+    EXPECT_TRUE(pixels_of(1).empty());
+    EXPECT_EQ(cacnum, entries);
+    EXPECT_EQ(pixels_of(2), art_draw_tile(2, 2, 0, 0).pixels);
 }
 
 TEST_F(Tiles, AnimationOffsets)
