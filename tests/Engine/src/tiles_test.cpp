@@ -259,3 +259,27 @@ TEST_F(Tiles, MissingArtFileAtReadTimeIsFatal)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.output, "Error, unable to load artfile:'tiles001.art'.\n");
 }
+
+// The art file stays open between reads: with tiles000.art gone from the disk after the first
+// read, the rest of its tiles still come in order, byte for byte; only after another file was
+// read does going back to it need the name again, and then the missing file ends the run.
+TEST_F(Tiles, ArtFileStaysOpenBetweenReads)
+{
+    const std::vector<uint8_t>& file0 = member("TILES000.ART");
+    ASSERT_TRUE(write_file(dir.file("tiles000.art"), file0));
+    ASSERT_TRUE(write_file(dir.file("tiles001.art"), member("TILES001.ART")));
+    set_game_dir(dir.path.c_str());
+    ASSERT_EQ(load_art_header("tiles000.art"), 0);
+    pixels_of(0);
+    ASSERT_EQ(std::remove(dir.file("tiles000.art").c_str()), 0);
+    for (int16_t t = 1; t < 13; t++)
+    {
+        auto from = file0.begin() + tile_file_offset[t];
+        std::vector<uint8_t> expect(from, from + tile_width[t] * tile_height[t]);
+        EXPECT_EQ(pixels_of(t), expect) << t;
+    }
+    EXPECT_FALSE(pixels_of(64).empty());
+    run_result_t r = run_in_child([](void*) { read_tile_pixels(3); }, nullptr);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "Error, unable to load artfile:'tiles000.art'.\n");
+}
