@@ -174,6 +174,27 @@ TEST_F(Cache, AgeingLowersOnlyEvictableLocks)
     }
 }
 
+TEST_F(Cache, AgeingSliceIsASixteenthPlusOne)
+{
+    // 32 resources and the free rest: 33 entries, three per call. The cursor starts at entry
+    // 0, then wraps to the last entry (the free rest) and walks down.
+    for (int i = 0; i < 32; i++)
+    {
+        alloc(i, 100, 100);
+    }
+    ASSERT_EQ(cacnum, 33);
+    age_cache();
+    EXPECT_EQ(lock[0], 99);
+    EXPECT_EQ(lock[31], 99);
+    EXPECT_EQ(lock[30], 100);
+    EXPECT_EQ(lock[1], 100);
+    age_cache();
+    EXPECT_EQ(lock[30], 99);
+    EXPECT_EQ(lock[29], 99);
+    EXPECT_EQ(lock[28], 99);
+    EXPECT_EQ(lock[27], 100);
+}
+
 TEST_F(Cache, MemoryRoutines)
 {
     uint8_t buf[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
