@@ -11,6 +11,7 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
+#include "Engine/src/view.h"
 #include "game/timer_service.h"
 #include "game/utils.h"
 
@@ -305,6 +306,37 @@ void mark_tile_used(int16_t tile)
         tile_lock[tile] = TILE_LOCK_LOADED;
     }
     tile_used_bits[tile >> 3] = static_cast<uint8_t>(tile_used_bits[tile >> 3] | (1 << (tile & 7)));
+}
+
+// Bytes the cache holds for the tile's pixels; 0 when it holds none.
+static int64_t tile_block_bytes(int16_t tile)
+{
+    for (int32_t i = 0; i < cacnum; i++)
+    {
+        if (cache_entries[i].owner == &tile_pixels[tile])
+        {
+            return int64_t{cache_entries[i].length} - CACHE_ENTRY_SLACK;
+        }
+    }
+    return 0;
+}
+
+void redirect_view_to_tile(int16_t tile, int32_t width, int32_t height)
+{
+    // Drawing writes width * height bytes from the tile's pointer, so the block must be there
+    // and large enough; sizes must also fit the tile table.
+    bool fits = tile >= 0 && tile < TILE_LIMIT && width > 0 && height > 0 &&
+                width <= INT16_MAX && height <= INT16_MAX && tile_pixels[tile] != nullptr &&
+                int64_t{width} * height <= tile_block_bytes(tile);
+    if (!fits)
+    {
+        // A refused push still owes its restore, which then undoes nothing.
+        push_view_target(nullptr, width, height);
+        return;
+    }
+    tile_width[tile] = static_cast<int16_t>(width);
+    tile_height[tile] = static_cast<int16_t>(height);
+    push_view_target(tile_pixels[tile], width, height);
 }
 
 void transpose_tile(int16_t tile)

@@ -8,6 +8,9 @@
 
 #include "Engine/src/archive.h"
 #include "Engine/src/cache.h"
+#include "Engine/src/display/display.h"
+#include "Engine/src/view.h"
+#include "tests/Engine/src/frame_harness.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit_art.h"
@@ -282,4 +285,48 @@ TEST_F(Tiles, ArtFileStaysOpenBetweenReads)
     run_result_t r = run_in_child([](void*) { read_tile_pixels(3); }, nullptr);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.output, "Error, unable to load artfile:'tiles000.art'.\n");
+}
+
+// Drawing into a tile: the tile takes the sizes and its block becomes the target, a view
+// height columns wide and width rows high. A tile without a block, or with one too small, is
+// refused; its restore then undoes nothing, so later pairs stay balanced.
+TEST_F(Tiles, RedirectViewToTile)
+{
+    open_with(kit.members);
+    ASSERT_EQ(load_art_header("tiles000.art"), 0);
+    frame_harness_t f(320, 200);
+    tile_lock[9215] = 200;
+    ALLOCACHE(&tile_pixels[9215], 100 * 160, &tile_lock[9215]);
+    uint8_t* block = tile_pixels[9215];
+    block[100 * 160] = 0x55;  // the entry's spare bytes, not the tile's
+    redirect_view_to_tile(9215, 100, 160);
+    EXPECT_EQ(tile_width[9215], 100);
+    EXPECT_EQ(tile_height[9215], 160);
+    EXPECT_EQ(frame_pixels, block);
+    EXPECT_EQ(view_width, 160);
+    EXPECT_EQ(view_height, 100);
+    fill_view_window(7);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + 100 * 160), std::vector<uint8_t>(100 * 160, 7));
+    EXPECT_EQ(block[100 * 160], 0x55);
+    restore_view_target();
+    EXPECT_EQ(frame_pixels, f.pixels());
+
+    redirect_view_to_tile(9214, 200, 320);  // no block
+    redirect_view_to_tile(9215, 200, 320);  // block too small
+    redirect_view_to_tile(-1, 10, 10);
+    EXPECT_EQ(frame_pixels, f.pixels());
+    EXPECT_EQ(tile_width[9214], 0);
+    EXPECT_EQ(tile_width[9215], 100);
+    redirect_view_to_tile(9215, 160, 100);
+    EXPECT_EQ(frame_pixels, block);
+    EXPECT_EQ(view_width, 100);
+    restore_view_target();
+    EXPECT_EQ(frame_pixels, f.pixels());
+    for (int i = 0; i < 3; i++)
+    {
+        restore_view_target();
+    }
+    EXPECT_EQ(frame_pixels, f.pixels());
+    EXPECT_EQ(view_stack_depth, 0);
+    EXPECT_TRUE(f.guards_intact());
 }
