@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/joystick.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
@@ -142,9 +143,9 @@ void control_reset()
     ControllerType = 1;
     AimingFlag = 0;
     joystick_in_use = 0;
-    control_devices = control_devices_t{};
-    control_devices.pump_events = display_pump_events;
-    control_devices.read_mouse = driver_mouse;
+    control_devices = control_devices_t{display_pump_events, driver_mouse,   joystick_open,
+                                        joystick_close,      joystick_poll,  joystick_axis,
+                                        joystick_button,     joystick_hat};
     mouse_sens_x = 16;
     mouse_sens_y = 16;
     for (int w = 0; w < 2; w++)
@@ -286,7 +287,8 @@ void control_set_joy_scale(int32_t axis, float value)
 {
     if (axis >= 0 && axis < MAX_JOY_AXES)
     {
-        joy_scales[axis] = value == 0.0f ? 1.0f : value;
+        // A scale that is no number (a hand-edited file) is taken as 1.0 like a zero.
+        joy_scales[axis] = value == 0.0f || !std::isfinite(value) ? 1.0f : value;
     }
 }
 
@@ -476,7 +478,11 @@ void control_sample(control_info_t* info)
 
     for (int h = 0; h < MAX_JOY_HATS; h++)
     {
-        int32_t value = control_devices.joystick_hat != nullptr ? control_devices.joystick_hat(h) : -1;
+        int32_t value = -1;
+        if (control_devices.joystick_hat != nullptr)
+        {
+            value = control_devices.joystick_hat(h);
+        }
         if (value < 0)
         {
             value = 0;

@@ -13,6 +13,7 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
@@ -340,6 +341,10 @@ void program_entry(int argc, char** argv)
         ScreenHeight = 200;
         enter_graphics_mode(320, 200);
     }
+
+    // 34. Brightness with the own player's palette, which is the base palette until the
+    // player record gives players palettes of their own.
+    apply_brightness(game_settings.brightness / 4, base_palette);
 
     // 38. Until the main loop is built: show the frame until the window is closed or Escape
     // is pressed. Without a screen nobody can do either, so one frame is shown.

@@ -84,3 +84,29 @@ constexpr int32_t sign32(int32_t a)
 {
     return (a > 0) - (a < 0);
 }
+
+// 128-bit intermediates for products that can leave 64 bits on hostile coordinates.
+using wide_t = __int128;
+
+// Cut a 128-bit value to its low 32 bits (two's complement).
+constexpr int32_t wide_low32(wide_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned __int128>(v)));
+}
+
+// a * b / c with a 128-bit intermediate, truncating toward zero, cut to 64 bits; c == 0 gives 0.
+constexpr int64_t muldiv64(int64_t a, int64_t b, int64_t c)
+{
+    if (c == 0)
+    {
+        return 0;
+    }
+    __int128 q = static_cast<__int128>(a) * b / c;
+    return static_cast<int64_t>(static_cast<unsigned __int128>(q));
+}
+
+// a * b cut to 64 bits (wraps instead of being undefined).
+constexpr int64_t wrap_mul64(int64_t a, int64_t b)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
+}

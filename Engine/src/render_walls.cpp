@@ -265,6 +265,24 @@ void prepare_wall_columns(int32_t scan, int32_t wall)
     }
 }
 
+// A picture whose height is not a power of two repeats every next power of two rows, so a
+// column reads on into the next one; the columns near the end read on into the first ones
+// instead of past the picture.
+static void last_column_wrapped(uint32_t step, const uint8_t* shade_row, int32_t count,
+                                uint32_t position, const uint8_t* pixels, int32_t size,
+                                int32_t start, uint8_t* pixel)
+{
+    const int32_t pitch = row_offset[1] - row_offset[0];
+    const int32_t shift = draw_v_shift & 31;
+    for (int32_t k = 0; k <= count; k++)
+    {
+        int32_t i = start + static_cast<int32_t>(position >> shift);
+        *pixel = shade_row[pixels[i < size ? i : i % size]];
+        pixel += pitch;
+        position += step;
+    }
+}
+
 void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
                        const int32_t* scales, const int32_t* textures)
 {
@@ -295,6 +313,7 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
     bool pow2_h = th == (1 << hb);
     const uint8_t* shades = shade_tables[pal];
     set_column_shift(draw_v_shift);
+    int64_t reach = int64_t{1} << (32 - (draw_v_shift & 31));
 
     int32_t x = x1;
     while (x <= x2 && column_top[x] > column_bottom[x])
@@ -326,9 +345,15 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
         int32_t level = shade_level(draw_shade, scales[x], draw_shade_rate);
         int32_t step = wrap_mul(scales[x], draw_v_scale);
         int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
+        uint8_t* first = view_frame + row_offset[y1] + x;
+        if (!pow2_h && int64_t{col} * th + reach > int64_t{tw} * th)
+        {
+            last_column_wrapped(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
+                                static_cast<uint32_t>(pos), pixels, tw * th, col * th, first);
+            continue;
+        }
         column_plain(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                     static_cast<uint32_t>(pos), texels,
-                     view_frame + row_offset[y1] + x);
+                     static_cast<uint32_t>(pos), texels, first);
     }
     timer_service();
 }

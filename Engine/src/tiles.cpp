@@ -308,7 +308,7 @@ void mark_tile_used(int16_t tile)
     tile_used_bits[tile >> 3] = static_cast<uint8_t>(tile_used_bits[tile >> 3] | (1 << (tile & 7)));
 }
 
-// Bytes the cache holds for the tile's pixels; 0 when it holds none.
+// Bytes the cache holds for the tile's pixels; -1 when no cache entry owns them.
 static int64_t tile_block_bytes(int16_t tile)
 {
     for (int32_t i = 0; i < cacnum; i++)
@@ -318,20 +318,23 @@ static int64_t tile_block_bytes(int16_t tile)
             return int64_t{cache_entries[i].length} - CACHE_ENTRY_SLACK;
         }
     }
-    return 0;
+    return -1;
 }
 
 void redirect_view_to_tile(int16_t tile, int32_t width, int32_t height)
 {
-    // Drawing writes width * height bytes from the tile's pointer, so the block must be there
-    // and large enough; sizes must also fit the tile table.
+    // Drawing writes width * height bytes from the tile's pointer: a block in the cache must
+    // be large enough (a block of the caller's own is the caller's to size).
     bool fits = tile >= 0 && tile < TILE_LIMIT && width > 0 && height > 0 &&
-                width <= INT16_MAX && height <= INT16_MAX && tile_pixels[tile] != nullptr &&
-                int64_t{width} * height <= tile_block_bytes(tile);
+                width <= INT16_MAX && height <= INT16_MAX && tile_pixels[tile] != nullptr;
+    if (fits)
+    {
+        int64_t held = tile_block_bytes(tile);
+        fits = held < 0 || int64_t{width} * height <= held;
+    }
     if (!fits)
     {
-        // A refused push still owes its restore, which then undoes nothing.
-        push_view_target(nullptr, width, height);
+        push_view_target(nullptr, 0, 0);  // refused, so the caller's restore stays matched
         return;
     }
     tile_width[tile] = static_cast<int16_t>(width);

@@ -28,7 +28,6 @@
 #include "game/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
-#include "tools/datakit/grp_writer.h"
 
 static std::string read_text(const std::string& path)
 {
@@ -284,30 +283,6 @@ TEST_F(Setup, CommandLineChoicesAndTheFile)
 
 namespace
 {
-struct stick_t
-{
-    int32_t buttons[MAX_JOY_BUTTONS];
-    int32_t hats[MAX_JOY_HATS];
-    int32_t axes[MAX_JOY_AXES];
-};
-stick_t stick;
-int32_t stick_poll()
-{
-    return 1;
-}
-int32_t stick_axis(int32_t n)
-{
-    return stick.axes[n];
-}
-int32_t stick_button(int32_t n)
-{
-    return stick.buttons[n];
-}
-int32_t stick_hat(int32_t n)
-{
-    return stick.hats[n];
-}
-
 void push_key(SDL_Scancode code, bool down)
 {
     SDL_Event ev{};
@@ -328,7 +303,7 @@ void push_button(uint8_t button, bool down)
 }
 
 // Bindings from the file reach the active test through SDL events pumped by the driver
-// (keys, mouse buttons) and through the stick's readings.
+// (keys, mouse buttons) and through a stick read by the joystick driver.
 TEST_F(Setup, BindingsReachTheActiveTest)
 {
     write_text(path(), "[Controls]\nControllerType = 7\nMouseButton0 = \"Fire\"\n"
@@ -346,24 +321,34 @@ TEST_F(Setup, BindingsReachTheActiveTest)
     EXPECT_EQ(mouse_axis_functions[1][0], FUNCTION_NONE);
     EXPECT_EQ(joy_analog_functions[1], analog_moving);
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    // Everything goes through the drivers: SDL events, and SDL's virtual stick.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = MAX_JOY_AXES;
+    desc.nbuttons = 4;
+    desc.nhats = 1;
+    desc.name = "Setup Test Stick";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
     keyboard_startup();
     keyboard_init_scan_table();
     mouse_captured = 1;
-    std::memset(&stick, 0, sizeof(stick));
-    control_devices.joystick_poll = stick_poll;
-    control_devices.joystick_axis = stick_axis;
-    control_devices.joystick_button = stick_button;
-    control_devices.joystick_hat = stick_hat;
+    testing::internal::CaptureStdout();
     control_open(ControllerType, nullptr, 120);
+    std::string opened = testing::internal::GetCapturedStdout();
+    EXPECT_NE(opened.find("Joystick initialized. 6 axes, 4 buttons, 1 hats"), std::string::npos) << opened;
 
     control_info_t info{};
     push_key(SDL_SCANCODE_E, true);
     push_button(SDL_BUTTON_LEFT, true);
     mouse_dx = 3;  // motion as the driver counts it
-    stick.buttons[2] = 1;
-    stick.hats[0] = 1;
-    stick.axes[1] = 300;
+    SDL_JoystickSetVirtualButton(stick, 2, SDL_PRESSED);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_UP);
+    SDL_JoystickSetVirtualAxis(stick, 1, 300);
     control_sample(&info);
     EXPECT_EQ(control_function_active(gamefunc_Open), 1);
     EXPECT_EQ(control_function_active(gamefunc_Fire), 1);
@@ -373,18 +358,27 @@ TEST_F(Setup, BindingsReachTheActiveTest)
     EXPECT_EQ(control_function_active(gamefunc_Move_Forward), 0);
     EXPECT_EQ(info.turn, 3 * 4 * 16);
     EXPECT_EQ(info.forward, 150);
+    EXPECT_EQ(control_joystick_axis(1), 150);
 
     push_key(SDL_SCANCODE_E, false);
     push_button(SDL_BUTTON_LEFT, false);
-    stick.buttons[2] = 0;
-    stick.hats[0] = 0;
+    SDL_JoystickSetVirtualButton(stick, 2, SDL_RELEASED);
+    SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+    SDL_JoystickSetVirtualAxis(stick, 1, 99);  // inside the dead zone
     control_sample(&info);
     for (int32_t f = 0; f < NUM_GAME_FUNCTIONS; f++)
     {
         EXPECT_EQ(control_function_active(f), 0) << game_function_name(f);
     }
+    EXPECT_EQ(info.forward, 0);
+
     mouse_captured = 0;
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    SDL_JoystickClose(stick);
+    testing::internal::CaptureStdout();
+    control_close();
+    testing::internal::GetCapturedStdout();
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
 }
 
 TEST_F(Setup, DeviceKeysByControllerType)
@@ -535,6 +529,8 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     // A hand edit is kept by the next run, which counts one more start.
     std::string edited = read_text(dir.file("brax3d.cfg"));
     edited.replace(edited.find("Fire = \"LCtrl\" \"RCtrl\""), 22, "Fire = \"F\" \"\"");
+    edited.replace(edited.find("ScreenWidth = 640\nScreenHeight = 480"), 36,
+                   "ScreenWidth = 800\nScreenHeight = 600");
     write_text(dir.file("brax3d.cfg"), edited);
     run_result_t second = run_program({BRAX3D_EXE, "/z"}, dir.path, "");
     EXPECT_EQ(second.exit_code, 0);
@@ -554,4 +550,8 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     std::string text = read_text(dir.file("brax3d.cfg"));
     EXPECT_EQ(line_of(text, "Executions"), "Executions = 2");
     EXPECT_EQ(line_of(text, "Fire"), "Fire = \"F\" \"\"");
+    // The window was opened at the size read, and that size is written back.
+    EXPECT_NE(second.output.find("init_new_res_vars 800 600"), std::string::npos) << second.output;
+    EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 800");
+    EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 600");
 }

@@ -30,8 +30,10 @@ void make_kit_art(kit_t& kit);
 void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);
+void make_kit_render_maps(kit_t& kit);
 
 // Whole member images, for tests that need the bytes without a kit.
 std::vector<uint8_t> make_tables_dat();
 std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
+void make_kit_masked_maps(kit_t& kit);

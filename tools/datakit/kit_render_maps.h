@@ -27,6 +27,3 @@ struct kit_render_map_t
 
 // Every render map, in a fixed order.
 std::vector<kit_render_map_t> kit_render_maps();
-
-// Adds the render maps to the kit.
-void make_kit_render_maps(kit_t& kit);

@@ -120,7 +120,7 @@ static void node_pixel(int nx, int ny, bool small, int* px, int* py)
     static const int big_rows[5] = {0, 2, 3, 5, 6};
     if (small)
     {
-        *px = 1 + nx;  // bits 5..3: the small font shows bits 6..3, bit 6 stays a gap
+        *px = 2 + nx;  // bits 5..3: the small font shows bits 6..3, bit 6 stays a gap
         *py = 2 + ny;
     }
     else

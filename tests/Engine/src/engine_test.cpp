@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Engine/src/archive.h"
+#include "Engine/src/display/display.h"
 #include "Engine/src/palette.h"
+#include "Engine/src/reader.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
@@ -102,4 +106,32 @@ TEST_F(Engine, BadPaletteEndsTheRun)
     ASSERT_EQ(open_archive(dir.file("bad.grp").c_str()), 0);
     EXPECT_EXIT((dup2(2, 1), start_engine()), testing::ExitedWithCode(1),
                 "palette.dat has a colour component above 63");
+}
+
+TEST_F(Engine, BrightnessReachesTheDisplay)
+{
+    start_engine();
+    display_open(0, nullptr, "test", "test");
+    ASSERT_EQ(enter_graphics_mode(320, 240), 0);
+    EXPECT_EQ(graphics_mode, GRAPHICS_MODE_ON);
+    apply_brightness(6, base_palette);
+    // The display's own screenshot carries the palette it was given (B, G, R, 0 per colour,
+    // 0..63 scaled to 0..255).
+    std::string path = dir.file("shot.bmp");
+    display_save_bmp(path.c_str());
+    std::vector<uint8_t> bmp;
+    ASSERT_TRUE(read_file(path, bmp));
+    ASSERT_GT(bmp.size(), 54u + 1024u);
+    uint32_t header = load_u32le(&bmp[14]);
+    const uint8_t* colours = &bmp[14 + header];
+    for (int i = 0; i < 256; i++)
+    {
+        for (int c = 0; c < 3; c++)
+        {
+            int component = brightness_table[6 * 64 + base_palette[i * 3 + 2 - c]];
+            ASSERT_EQ(colours[i * 4 + c], static_cast<int>(component / 63.0 * 255.0)) << i << " " << c;
+        }
+    }
+    stop_engine();
+    EXPECT_EQ(graphics_mode, 0);
 }

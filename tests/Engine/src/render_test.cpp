@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/geometry.h"
+#include "Engine/src/pixels.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
@@ -159,6 +162,117 @@ TEST_F(Render, RandomPosesStayInsideTheFrame)
     }
 }
 
+// A wall end straight ahead of the camera projects to view_half_width + 1 as a left end and
+// to view_half_width as a right end; the two walls meeting there form one bunch, which is
+// drawn, so every column closes.
+TEST_F(Render, WallEndStraightAhead)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    wall_rec split = m.walls[1];
+    split.y = 2048;
+    m.walls.insert(m.walls.begin() + 2, split);
+    for (size_t i = 0; i < m.walls.size(); i++)
+    {
+        m.walls[i].next_point = static_cast<int16_t>((i + 1) % m.walls.size());
+    }
+    m.sectors[0].num_walls = 5;
+    load(m);
+    render_scene(2048, 2048, -8192, 0, 100, 0);
+    int32_t ends = 0;
+    for (int32_t z = 0; z < scan_count; z++)
+    {
+        if (scans[z].wall == 1)
+        {
+            EXPECT_EQ(scans[z].col_right, view_half_width);
+            ends++;
+        }
+        if (scans[z].wall == 2)
+        {
+            EXPECT_EQ(scans[z].col_left, view_half_width + 1);
+            EXPECT_EQ(scan_next[z - 1], z);  // joined to the wall before it
+            ends++;
+        }
+    }
+    EXPECT_EQ(ends, 2);
+    EXPECT_TRUE(all_columns_closed());
+}
+
+// Between two sky ceilings the portal has no upper part and saves no top rows (the sky
+// goes on); the lower floor beyond saves bottom rows.
+TEST_F(Render, SkyPortalHasNoUpperPart)
+{
+    load(render_map("RSKY.MAP").map);
+    render_scene(3000, 6500, -4000, 0, 100, 0);
+    int32_t tops = 0, bottoms = 0;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        const wall_rec& w = walls[scans[saved_wall[i]].wall];
+        if (scans[saved_wall[i]].sector == 0 && w.other_sector == 1)
+        {
+            tops += saved_wall_kind[i] == SAVED_TOP;
+            bottoms += saved_wall_kind[i] == SAVED_BOTTOM;
+        }
+    }
+    EXPECT_EQ(tops, 0);
+    EXPECT_GT(bottoms, 0);
+    EXPECT_EQ(render_fixture_unwritten(), 0);
+}
+
+// Appends a loop of walls with the given points to the map.
+void add_loop(kit_map_t& m, const std::vector<std::pair<int32_t, int32_t>>& pts)
+{
+    int16_t first = static_cast<int16_t>(m.walls.size());
+    for (size_t i = 0; i < pts.size(); i++)
+    {
+        wall_rec w{};
+        w.x = pts[i].first;
+        w.y = pts[i].second;
+        w.next_point = static_cast<int16_t>(first + (i + 1) % pts.size());
+        w.other_wall = -1;
+        w.other_sector = -1;
+        w.tile = 1;
+        w.scale_x = 8;
+        w.scale_y = 8;
+        m.walls.push_back(w);
+    }
+}
+
+// A portal wholly behind a nearer pillar is recorded as closed and the sector behind it is
+// never gathered.
+TEST_F(Render, HiddenPortalIsNotGathered)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    m.walls.clear();
+    add_loop(m, {{0, 0}, {4096, 0}, {4096, 1950}, {4096, 2050}, {4096, 4096}, {0, 4096}});
+    add_loop(m, {{1800, 1800}, {1800, 2200}, {2200, 2200}, {2200, 1800}});
+    m.sectors[0].num_walls = 10;
+    sector_rec room = m.sectors[0];
+    room.first_wall = 10;
+    room.num_walls = 4;
+    m.sectors.push_back(room);
+    add_loop(m, {{4096, 1950}, {4196, 1950}, {4196, 2050}, {4096, 2050}});
+    m.walls[2].other_sector = 1;
+    m.walls[2].other_wall = 13;
+    m.walls[13].other_sector = 0;
+    m.walls[13].other_wall = 2;
+    load(m);
+
+    render_scene(500, 2000, -8192, 0, 100, 0);
+    EXPECT_EQ(sector_visited_bits[0] & 2, 0);
+    bool closed_entry = false;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        closed_entry |= scans[saved_wall[i]].wall == 2 && saved_wall_kind[i] == SAVED_CLOSED;
+    }
+    EXPECT_TRUE(closed_entry);
+    EXPECT_TRUE(all_columns_closed());
+
+    // Seen past the pillar, the same portal brings the room in.
+    render_fixture_frame(320, 200);
+    render_scene(500, 3000, -8192, 1900, 100, 0);
+    EXPECT_NE(sector_visited_bits[0] & 2, 0);
+}
+
 // Counts, in view column x, the rows that are not FRAME_FILL.
 int32_t drawn_rows(int32_t x)
 {
@@ -282,5 +396,96 @@ TEST_F(Render, BadCamerasAndMaps)
     render_scene(2048, 2048, -8192, 0, 100, 0);
     EXPECT_EQ(view_sprite_count, MAX_VIEW_SPRITES);
     EXPECT_NE(tile_used_bits[13 >> 3] & (1 << (13 & 7)), 0);
+}
+
+// Pictures whose height is not a power of two repeat every next power of two rows: columns
+// read on into the next column, and the last ones into the first, never past the picture
+// (each picture here sits in a buffer of exactly its size).
+TEST_F(Render, WallColumnsStayInsideThePicture)
+{
+    const int16_t spare = 9000;
+    const int16_t sizes[][2] = {{1, 1}, {1, 3}, {2, 1}, {3, 250}, {17, 33}, {2, 100}, {64, 64}};
+    for (const auto& size : sizes)
+    {
+        int16_t w = size[0], h = size[1];
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
+        for (size_t i = 0; i < pixels.size(); i++)
+        {
+            pixels[i] = static_cast<uint8_t>(i % 200);
+        }
+        tile_width[spare] = w;
+        tile_height[spare] = h;
+        int32_t wb = 1, hb = 1;
+        while (wb < 15 && (1 << (wb + 1)) <= w)
+        {
+            wb++;
+        }
+        while (hb < 15 && (1 << (hb + 1)) <= h)
+        {
+            hb++;
+        }
+        tile_size_log2[spare] = static_cast<uint8_t>(wb | hb << 4);
+        tile_pixels[spare] = pixels.data();
+        render_fixture_frame(320, 200);
+        cam_horizon = 100;
+        for (int32_t x = 0; x < 320; x++)
+        {
+            column_top[x] = 0;
+            column_bottom[x] = 200;
+            upper_edge[x] = 0;
+            lower_edge[x] = 200;
+            column_scale[x] = 3000 + x * 50;
+            column_texture[x] = x - 160;
+        }
+        view_frame = frame_pixels;
+        draw_tile = spare;
+        draw_palette = 0;
+        draw_shade = 0;
+        draw_shade_rate = 0;
+        draw_pan_x = 0;
+        int32_t b = hb + (h != (1 << hb) ? 1 : 0);
+        draw_v_shift = 32 - b;
+        draw_v_scale = 8 << (draw_v_shift - 19);
+        draw_v_origin = 12345;
+        draw_wall_columns(0, 319, upper_edge, lower_edge, column_scale, column_texture);
+        EXPECT_EQ(render_fixture_unwritten(), 0) << w << "x" << h;
+        EXPECT_TRUE(render_fixture_guard_intact());
+        tile_pixels[spare] = nullptr;
+        tile_width[spare] = 0;
+        tile_height[spare] = 0;
+    }
+}
+
+// Frame checksums of every fixed pose of every kit map at 320x200, against regressions.
+TEST_F(Render, GoldenFrames)
+{
+    const uint32_t golden[] = {
+        0xd357c465, 0x8c308421, 0xa2f3d083,                           // RBOX
+        0x392abe95, 0xcf6257e8, 0x7f1246f9, 0xae7b3ac8,               // RPORTALS
+        0xa80ed6b3, 0x3e9c4efc, 0x71632532, 0x0e00d4ee,               // RSLOPES
+        0xa6133b2c, 0x889177dc, 0x4d248628, 0xfbe215b5,               // RSKY
+        0xa8c9565e, 0xb028f0f5, 0x0fd4946e, 0x54d8075b,               // RPILLARS
+        0xf6450789, 0xd90710f2, 0xcaed4611,                           // RCORRIDR
+    };
+    const size_t golden_count = sizeof(golden) / sizeof(golden[0]);
+    size_t k = 0;
+    std::string got;
+    for (const kit_render_map_t& m : kit_render_maps())
+    {
+        load(m.map);
+        for (size_t i = 0; i < m.poses.size(); i++)
+        {
+            render_fixture_frame(320, 200);
+            draw(m.poses[i]);
+            uint32_t crc = render_fixture_crc();
+            char line[64];
+            std::snprintf(line, sizeof(line), "0x%08x, ", crc);
+            got += line;
+            EXPECT_EQ(crc, k < golden_count ? golden[k] : 0) << m.name << " pose " << i;
+            k++;
+        }
+        got += "\n";
+    }
+    std::printf("%s", HasFailure() ? got.c_str() : "");
 }
 }  // namespace
