@@ -21,8 +21,8 @@ static int16_t* const item_top = lower_edge;
 static int16_t* const item_bottom = upper_edge;
 static int16_t edge_scratch[VIEW_COLUMN_ENTRIES];
 
-// Texels of the last column of a tile whose height is not a power of two, padded with holes:
-// such heights wrap at the next power of two, which would read past the tile.
+// Texels of the last column of a tile whose height is not a power of two: such heights wrap at
+// the next power of two, which would read past the tile.
 static uint8_t padded_column[1 << 16];
 
 // A copy of a floor sprite's tile padded with holes to the texel range its spans can reach.
@@ -148,7 +148,7 @@ static bool column_source(int32_t pic, column_source_t* src)
 }
 
 // Texels of a texture column, wrapped into the tile; the last column of a height that is not
-// a power of two comes from the padded copy.
+// a power of two comes from a copy that reads on into the first columns.
 static const uint8_t* column_texels(const column_source_t& src, int32_t col)
 {
     if (src.pow2_w)
@@ -172,12 +172,13 @@ static const uint8_t* column_texels(const column_source_t& src, int32_t col)
     {
         return texels;
     }
+    // As for solid walls, the rows past the end read on into the first columns.
     int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
-    std::memcpy(padded_column, texels, static_cast<size_t>(std::min(src.height, reach)));
-    if (reach > src.height)
+    int64_t size = int64_t{src.width} * src.height;
+    int64_t first = int64_t{col} * src.height;
+    for (int32_t i = 0; i < reach; i++)
     {
-        std::memset(padded_column + src.height, TRANSPARENT_TEXEL,
-                    static_cast<size_t>(reach - src.height));
+        padded_column[i] = src.pixels[(first + i) % size];
     }
     return padded_column;
 }
@@ -255,9 +256,24 @@ void draw_translucent_column_pair(int32_t x)
     draw_translucent_column(x + 1);
 }
 
+// The blending loops read palette.dat's table; without one nothing translucent is drawn.
+static bool blending_ready()
+{
+    if (translucency_table == nullptr)
+    {
+        return false;
+    }
+    set_translucency_table(translucency_table);
+    return true;
+}
+
 // Translucent columns x1..x2, walked in pairs.
 static void draw_translucent_columns(int32_t x1, int32_t x2)
 {
+    if (!blending_ready())
+    {
+        return;
+    }
     int32_t x = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
     for (; x + 1 <= x2; x += 2)
@@ -1168,6 +1184,10 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
     floor_shades = shade_tables[pal];
     floor_rate = sector_rate(mul_sar32(sprite_shade_rate, view_range, 16), s.sector);
     floor_translucent = (s.cstat & 2) != 0;
+    if (floor_translucent && !blending_ready())
+    {
+        return;
+    }
     set_span_masked_shifts(wb, hb);
     set_span_translucent_shifts(wb, hb);
     floor_u = -((oq * axis[0][0] + axis[0][1] * orr) >> 6);
@@ -1578,6 +1598,12 @@ void finish_mirror()
         if (w > 0)
         {
             mirror_row[w] = mirror_row[w - 1];
+            // The widened first column lies outside what the reflected view drew, like the
+            // last one: it repeats its neighbour instead of showing stale pixels.
+            if (c1 < mirror_col1)
+            {
+                mirror_row[0] = mirror_row[1];
+            }
         }
         copy_bytes_reversed(mirror_row + w, row + dest, w + 1);
         timer_service();
