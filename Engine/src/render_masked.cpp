@@ -193,6 +193,10 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
     {
         return;
     }
+    if ((top[x1] > view_height && top[x2] > view_height) || (bottom[x1] < 0 && bottom[x2] < 0))
+    {
+        return;
+    }
     int32_t pal = drawable_palette(draw_palette);
     if (pal < 0)
     {
@@ -1589,6 +1593,9 @@ void finish_mirror()
     }
     int32_t w = c2 - c1;
     int32_t dest = last - c2;
+    bool first_widened = c1 < mirror_col1;
+    mirror_col1 = c1;
+    mirror_col2 = w;
     int32_t r1 = std::max(mirror_row1, 0);
     int32_t r2 = std::min(mirror_row2, view_height);
     for (int32_t y = r1; y < r2; y++)
@@ -1600,7 +1607,7 @@ void finish_mirror()
             mirror_row[w] = mirror_row[w - 1];
             // The widened first column lies outside what the reflected view drew, like the
             // last one: it repeats its neighbour instead of showing stale pixels.
-            if (c1 < mirror_col1)
+            if (first_widened)
             {
                 mirror_row[0] = mirror_row[1];
             }
