@@ -351,6 +351,24 @@ TEST_F(MaskedRender, FinishMirrorFlipsTheArea)
     mirror_col2 = 39;
     finish_mirror();
     EXPECT_TRUE(render_fixture_guard_intact());
+
+    // A mirror view that sees no portal at all (looking away from it), and one whose camera
+    // sector has no walls in view: nothing is flipped, nothing outside the frame is touched.
+    load(masked_map("MMIRROR.MAP").map);
+    for (int16_t angle : {1536, 512})
+    {
+        render_fixture_frame(320, 200);
+        mirror_preparing = 1;
+        render_scene(2048, -2000, -6000, angle, 100, 1 + 1024);
+        EXPECT_EQ(mirror_preparing, 0);
+        finish_mirror();
+        EXPECT_TRUE(render_fixture_guard_intact()) << angle;
+    }
+    render_fixture_frame(320, 200);
+    mirror_preparing = 1;
+    render_scene(90000, 90000, -6000, 0, 100, 1 + 1024);
+    finish_mirror();
+    EXPECT_TRUE(render_fixture_guard_intact());
 }
 
 // Sorting: farthest last; at equal depth the sprite nearer the camera's height comes first
