@@ -86,6 +86,30 @@ TEST_F(Records, GoldenVectorOfSixteenZeros)
     EXPECT_EQ(0, std::memcmp(stream.data() + 2, expected, 12));
 }
 
+TEST_F(Records, GoldenVectorWithAShortenedCode)
+{
+    // 0 5 repeated eight times, traced by hand: codes 0 (8 bits); 5 at n = 257, whose low
+    // bits (5) exceed those of 256 (0), so it takes 8 bits although the width is 9; then
+    // 256, 258, 257, 260, 259 and the extra 259 at 9 bits. A coder and a decoder that both
+    // misread the rule would still round-trip; this fixes the bits.
+    const uint8_t expected[] = {0x10, 0x00, 0x07, 0x01, 0x00, 0x05, 0x00,
+                                0x05, 0x06, 0x24, 0x38, 0x70, 0x20};
+    uint8_t in[16];
+    for (int i = 0; i < 16; i++)
+    {
+        in[i] = static_cast<uint8_t>(i % 2 == 0 ? 0 : 5);
+    }
+    std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
+    int32_t size = lzw_compress(in, 16, out.data());
+    ASSERT_EQ(size, 13);
+    EXPECT_EQ(0, std::memcmp(out.data(), expected, 13));
+    std::vector<uint8_t> block(expected, expected + 13);
+    block.resize(block.size() + LZW_SLACK);
+    uint8_t back[LZW_CHUNK];
+    ASSERT_EQ(lzw_decompress(block.data(), 13, back), 16);
+    EXPECT_EQ(0, std::memcmp(back, in, 16));
+}
+
 TEST_F(Records, PackedOrStoredBlocks)
 {
     std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
