@@ -195,6 +195,41 @@ TEST_F(Records, ChunkLayout)
     ASSERT_EQ(lzw_decompress(block2.data(), second, back), 44);
     EXPECT_EQ(back[0], 3);  // record 372 minus record 371
     EXPECT_EQ(at + 2 + second, stream.size());
+
+    // One record of 20000 bytes goes as 20000 one-byte records: byte 0 raw, then each byte
+    // minus the one before, in chunks of 16384 and 3616; count 1 of a small record is one
+    // chunk holding it unchanged.
+    struct
+    {
+        int32_t size;
+        std::vector<int32_t> chunks;
+    } layouts[] = {{20000, {16384, 3616}}, {44, {44}}};
+    for (const auto& l : layouts)
+    {
+        std::vector<uint8_t> rec = pattern_bytes(static_cast<size_t>(l.size), 5);
+        std::vector<uint8_t> s = write_stream(rec, l.size, 1);
+        size_t pos = 0;
+        int32_t done = 0;
+        for (int32_t expect_len : l.chunks)
+        {
+            ASSERT_LE(pos + 2, s.size());
+            int32_t packed = s[pos] | (s[pos + 1] << 8);
+            std::vector<uint8_t> b(s.begin() + static_cast<long>(pos) + 2,
+                                   s.begin() + static_cast<long>(pos) + 2 + packed);
+            b.resize(b.size() + LZW_SLACK);
+            ASSERT_EQ(lzw_decompress(b.data(), packed, back), expect_len) << l.size;
+            for (int32_t k = 0; k < expect_len; k++)
+            {
+                int32_t i = done + k;
+                bool raw = i == 0 || l.size <= LZW_CHUNK;
+                uint8_t expect = raw ? rec[i] : static_cast<uint8_t>(rec[i] - rec[i - 1]);
+                ASSERT_EQ(back[k], expect) << l.size << " byte " << i;
+            }
+            done += expect_len;
+            pos += 2 + static_cast<size_t>(packed);
+        }
+        EXPECT_EQ(pos, s.size()) << l.size;
+    }
 }
 
 TEST_F(Records, DamagedStreamsAreReported)
