@@ -232,6 +232,29 @@ TEST_F(Records, ChunkLayout)
     }
 }
 
+TEST_F(Records, CountZeroStillCarriesRecordZero)
+{
+    // The stream always starts with record 0: a count of 0 writes the chunk a count of 1
+    // writes, and reading it back consumes that chunk, so the next stream lines up.
+    const std::vector<uint8_t> queue = {7, 0, 9, 0};
+    EXPECT_EQ(write_stream(queue, 2, 0), write_stream(queue, 2, 1));
+    FILE* f = std::tmpfile();
+    ASSERT_TRUE(write_delta_records_file(queue.data(), 2, 0, f));
+    const uint8_t after[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(write_delta_records_file(after, 4, 1, f));
+    std::rewind(f);
+    uint8_t untouched[2] = {0xAA, 0xBB};
+    EXPECT_TRUE(read_delta_records_file(untouched, 2, 0, f));
+    EXPECT_EQ(untouched[0], 0xAA) << "the caller holds no record for it";
+    EXPECT_EQ(untouched[1], 0xBB);
+    uint8_t back[4] = {};
+    EXPECT_TRUE(read_delta_records_file(back, 4, 1, f));
+    EXPECT_EQ(0, std::memcmp(back, after, 4));
+    // An empty stream is short for a count of 0 as well.
+    EXPECT_FALSE(read_delta_records_file(untouched, 2, 0, f));
+    std::fclose(f);
+}
+
 TEST_F(Records, DamagedStreamsAreReported)
 {
     std::vector<uint8_t> recs = pattern_bytes(44 * 50, 3);
