@@ -54,7 +54,8 @@ static const char* const help_lines[] = {
 
 void show_help(char** argv)
 {
-    std::printf("Command line help.  %s [/flags...]\n", argv != nullptr && argv[0] != nullptr ? argv[0] : "");
+    const char* program = argv != nullptr && argv[0] != nullptr ? argv[0] : "";
+    std::printf("Command line help.  %s [/flags...]\n", program);
     for (const char* line : help_lines)
     {
         std::printf("%s\n", line);

@@ -386,7 +386,8 @@ bool lockout_password_matches(const char* plain)
 static void read_password()
 {
     char* stored = game_settings.lockout_password;
-    cfg_get_string(scripthandle, "Screen Setup", "Password", stored, sizeof(game_settings.lockout_password));
+    cfg_get_string(scripthandle, "Screen Setup", "Password", stored,
+                   sizeof(game_settings.lockout_password));
     // A plain password of an older file is kept only in its stored form from now on.
     if (stored[0] != 0 && !lockout_is_digest(stored))
     {
@@ -437,9 +438,16 @@ void CONFIG_ReadSetup()
         str_copy(my_name, sizeof(my_name), name);
     }
     const char* map = dash_option_value("map");
-    if (map != nullptr && name_with_extension(user_map_name, sizeof(user_map_name), map, ".map"))
+    if (map != nullptr)
     {
-        std::printf("Using level: '%s'.\n", user_map_name);
+        if (name_with_extension(user_map_name, sizeof(user_map_name), map, ".map"))
+        {
+            std::printf("Using level: '%s'.\n", user_map_name);
+        }
+        else
+        {
+            user_map_name[0] = 0;
+        }
     }
     cfg_get_string(scripthandle, "Comm Setup", "RTSName", s.rts_file_name, sizeof(s.rts_file_name));
 
@@ -500,7 +508,8 @@ void CONFIG_ReadSetup()
 
     for (const default_keys_t& row : default_key_table)
     {
-        control_bind_keys(game_function_number(row.function), key_code(row.key1), key_code(row.key2));
+        control_bind_keys(game_function_number(row.function), key_code(row.key1),
+                          key_code(row.key2));
     }
     read_key_definitions();
 
@@ -688,7 +697,8 @@ void read_save_slot_names()
             str_copy(path, sizeof(path), name);
         }
         char resolved[MAX_PATH_LEN];
-        FILE* f = sys_resolve_path(path, resolved, sizeof(resolved)) ? std::fopen(resolved, "rb") : nullptr;
+        bool found = sys_resolve_path(path, resolved, sizeof(resolved));
+        FILE* f = found ? std::fopen(resolved, "rb") : nullptr;
         if (f == nullptr)
         {
             continue;

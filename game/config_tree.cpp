@@ -503,7 +503,8 @@ int cfg_entry_count(int handle, const char* section)
     cfg_node* root = tree_of(handle);
     cfg_node* sec = root != nullptr ? find_child(root, section) : nullptr;
     int count = 0;
-    for (cfg_node* e = sec != nullptr ? sec->first_child : nullptr; e != nullptr; e = e->next_sibling)
+    cfg_node* e = sec != nullptr ? sec->first_child : nullptr;
+    for (; e != nullptr; e = e->next_sibling)
     {
         count++;
     }

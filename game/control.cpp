@@ -287,7 +287,8 @@ void control_set_joy_scale(int32_t axis, float value)
 {
     if (axis >= 0 && axis < MAX_JOY_AXES)
     {
-        joy_scales[axis] = value == 0.0f ? 1.0f : value;
+        // A scale that is no number (a hand-edited file) is taken as 1.0 like a zero.
+        joy_scales[axis] = value == 0.0f || !std::isfinite(value) ? 1.0f : value;
     }
 }
 
@@ -477,7 +478,11 @@ void control_sample(control_info_t* info)
 
     for (int h = 0; h < MAX_JOY_HATS; h++)
     {
-        int32_t value = control_devices.joystick_hat != nullptr ? control_devices.joystick_hat(h) : -1;
+        int32_t value = -1;
+        if (control_devices.joystick_hat != nullptr)
+        {
+            value = control_devices.joystick_hat(h);
+        }
         if (value < 0)
         {
             value = 0;

@@ -28,7 +28,6 @@
 #include "game/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
-#include "tools/datakit/grp_writer.h"
 
 static std::string read_text(const std::string& path)
 {

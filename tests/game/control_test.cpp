@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Engine/src/keyboard.h"
@@ -181,6 +182,8 @@ TEST_F(Control, JoystickAxesHatsAndButtons)
     control_bind_joy_analog(2, analog_strafing);
     control_bind_joy_analog(3, analog_lookingupanddown);
     control_set_joy_scale(3, -2.0f);
+    control_set_joy_scale(4, std::nanf(""));
+    EXPECT_EQ(joy_scales[4], 1.0f);
 
     struct AxisCase
     {
