@@ -118,6 +118,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
                        8);
          }},
         {{"/q20"}, "Fake multiplayer mode.\n", [] { EXPECT_EQ(S.player_count, 3); }},
+        {{"/qx"}, "Fake multiplayer mode.\n", [] {
+             EXPECT_EQ(S.fake_player_count, 1);
+             EXPECT_EQ(S.player_count, 1);
+         }},
         {{"/q0", "/q17"}, "Option /q0 is out of range (2-16 players): ignored.\n"
                           "Option /q17 is out of range (2-16 players): ignored.\n",
          [] {
