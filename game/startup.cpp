@@ -331,6 +331,15 @@ void program_entry(int argc, char** argv)
         game_settings.auto_aim = 0;
     }
 
+    // 25. The timbre bank is only looked up; nothing reads it.
+    std::printf("loadtmb()\n");
+    int timbres = file_open("b3dtimbr.tmb", 1);
+    if (timbres >= 0)
+    {
+        file_close(timbres);
+    }
+
+
     // 32.
     std::printf("Loading palette/lookups.\n");
     if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
@@ -345,7 +354,6 @@ void program_entry(int argc, char** argv)
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.
     apply_brightness(game_settings.brightness / 4, base_palette);
-
     // 38. Until the main loop is built: show the frame until the window is closed or Escape
     // is pressed. Without a screen nobody can do either, so one frame is shown.
     if (graphics_mode != GRAPHICS_MODE_ON)

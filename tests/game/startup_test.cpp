@@ -181,13 +181,16 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
             << r.output;
         EXPECT_EQ(r.exit_code, 1) << c.left_out;
     }
-    // With both, start-up goes on to the art headers and the palette/lookups step.
+    // With both, start-up goes on to the art headers, the timbre bank (absent here) and the
+    // palette/lookups step.
     temp_dir_t dir;
     make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
     size_t art = r.output.find("Loading art header.\n");
+    size_t timbres = r.output.find("\nloadtmb()\n");
     size_t palette = r.output.find("Loading palette/lookups.\n");
     size_t mode = r.output.find("init_new_res_vars 640 480\n");
-    EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
+    EXPECT_TRUE(art != std::string::npos && art < timbres && timbres < palette && palette < mode)
+        << r.output;
     EXPECT_EQ(r.exit_code, 0);
 }
