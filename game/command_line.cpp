@@ -476,12 +476,13 @@ void parse_command_line(int argc, char** argv)
         }
         else if (std::strcmp(arg, "-net") == 0)
         {
-            // The file is the transport's to read.
+            // The file is the transport's to read. Without one the option is ignored, as
+            // its message says.
             if (option_value(argc, argv, i) != nullptr)
             {
                 i++;
+                set_all_respawn_markers();
             }
-            set_all_respawn_markers();
         }
         else if (std::strcmp(arg, "-game_dir") == 0)
         {

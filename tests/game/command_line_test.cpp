@@ -166,6 +166,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
              EXPECT_EQ(S.chosen_respawn_markers, 1);
              EXPECT_EQ(S.skill, 2);  // the file name is no option
          }},
+        {{"-net"}, "Option -net needs a value: ignored.\n", [] {
+             EXPECT_EQ(S.respawn_markers, 0);
+             EXPECT_EQ(S.chosen_respawn_markers, 0);
+         }},
         {{"-game_dir", "/tmp/g", "-stun", "-name", "?X"}, "", [] {
              EXPECT_STREQ(game_dir(), "/tmp/g");
              EXPECT_EQ(stun_mode, 1);
