@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
+#include "game/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -193,4 +200,47 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
     EXPECT_TRUE(art != std::string::npos && art < timbres && timbres < palette && palette < mode)
         << r.output;
     EXPECT_EQ(r.exit_code, 0);
+}
+
+static void announcing_hook()
+{
+    std::printf("hook\n");
+}
+
+TEST(Startup, GameExitRunsTheHookPrintsItsMessageAndCleansUp)
+{
+    // The hook runs before the message; one blank prints an empty message, an empty one
+    // nothing; brax3d.tmp is deleted; the code given is the exit code.
+    const struct
+    {
+        const char* message;
+        int code;
+        const char* printed;
+    } cases[] = {
+        {"", 0, "hook\n"},
+        {" ", 0, "hook\n\n\n"},
+        {"Bye now", 0, "hook\n\nBye now\n"},
+        {"", 1, "hook\n"},
+    };
+    for (const auto& c : cases)
+    {
+        temp_dir_t dir;
+        std::string out = dir.file("out.txt");
+        write_text(dir.file("brax3d.tmp"), "saved menu state");
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.path.c_str()) != 0 || std::freopen(out.c_str(), "w", stdout) == nullptr)
+                {
+                    std::abort();
+                }
+                set_shutdown_hook(announcing_hook);
+                game_exit(c.message, c.code);
+            },
+            testing::ExitedWithCode(c.code), "");
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.printed) << "message '" << c.message << "'";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("brax3d.tmp"))) << c.message;
+    }
 }
