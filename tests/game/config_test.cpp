@@ -108,6 +108,7 @@ protected:
         config_reset();
         config_tree_reset();
         archive_reset();
+        display_reset();  // the setup writes the frame's size when a frame exists
         std::memset(key_state, 0, sizeof(key_state));
         game_settings.show_messages = 1;  // as the command line leaves it
         str_copy(setup_file_name, sizeof(setup_file_name), dir.file("brax3d.cfg").c_str());
