@@ -140,10 +140,11 @@ static bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Blanks end names and file names; a tab counts as one.
+// Blanks end names and file names. Only a space is one: a tab separates words but is kept in
+// label names, file names and text fields.
 static bool is_blank(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ';
 }
 
 static char to_upper(char c)
@@ -1246,6 +1247,7 @@ void script_compile(const char* file_name, char* text_buffer, int archives_only)
         // Nothing the external script defined may survive into the archive's.
         script_tables_reset();
         sound_table_reset();
+        game_settings.standard_visibility = 0;
         script_version = 13;
         script_compile(file_name, text_buffer, 1);
     }

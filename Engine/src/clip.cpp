@@ -744,7 +744,8 @@ static int sector_after_move(int32_t x, int32_t y, int32_t z)
     }
     int best = -1;
     int64_t best_gap = 0;
-    for (int s = sector_count - 1; s >= 0; s--)
+    int count = sector_count < SECTOR_LIMIT ? sector_count : SECTOR_LIMIT;
+    for (int s = count - 1; s >= 0; s--)
     {
         if (point_in_sector(x, y, s) != 1)
         {

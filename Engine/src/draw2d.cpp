@@ -11,6 +11,12 @@
 // Clips the segment to the half-open box [lo_x, hi_x) x [lo_y, hi_y), moving an outside end
 // onto the boundary it crosses; false when nothing is left. A point exactly on a high edge
 // is kept here and dropped by the pixel test.
+static int64_t along(int64_t from, int64_t to, int64_t a, int64_t da, int64_t db)
+{
+    // from + (to - a) * db / da; the product of two 33-bit differences needs 128 bits.
+    return from + static_cast<int64_t>(static_cast<__int128>(to - a) * db / da);
+}
+
 static bool clip_axis(int64_t& a1, int64_t& b1, int64_t& a2, int64_t& b2, int64_t lo, int64_t hi)
 {
     if ((a1 < lo && a2 < lo) || (a1 > hi && a2 > hi))
@@ -19,22 +25,22 @@ static bool clip_axis(int64_t& a1, int64_t& b1, int64_t& a2, int64_t& b2, int64_
     }
     if (a1 < lo)
     {
-        b1 += (lo - a1) * (b2 - b1) / (a2 - a1);
+        b1 = along(b1, lo, a1, a2 - a1, b2 - b1);
         a1 = lo;
     }
     else if (a1 > hi)
     {
-        b1 += (hi - a1) * (b2 - b1) / (a2 - a1);
+        b1 = along(b1, hi, a1, a2 - a1, b2 - b1);
         a1 = hi;
     }
     if (a2 < lo)
     {
-        b2 += (lo - a2) * (b1 - b2) / (a1 - a2);
+        b2 = along(b2, lo, a2, a1 - a2, b1 - b2);
         a2 = lo;
     }
     else if (a2 > hi)
     {
-        b2 += (hi - a2) * (b1 - b2) / (a1 - a2);
+        b2 = along(b2, hi, a2, a1 - a2, b1 - b2);
         a2 = hi;
     }
     return true;

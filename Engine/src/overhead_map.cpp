@@ -51,18 +51,24 @@ static bool inside(const map_point_t& p, int axis, int64_t bound, bool keep_abov
     return keep_above ? v >= bound : v <= bound;
 }
 
+// from + (to - a) * db / da, with the product of two 33-bit differences in 128 bits.
+static int64_t along(int64_t from, int64_t to, int64_t a, int64_t da, int64_t db)
+{
+    return from + static_cast<int64_t>(static_cast<__int128>(to - a) * db / da);
+}
+
 static map_point_t crossing(const map_point_t& a, const map_point_t& b, int axis, int64_t bound)
 {
     map_point_t p{};
     if (axis == 0)
     {
         p.x = static_cast<int32_t>(bound);
-        p.y = static_cast<int32_t>(a.y + (bound - a.x) * (int64_t{b.y} - a.y) / (int64_t{b.x} - a.x));
+        p.y = low32(along(a.y, bound, a.x, int64_t{b.x} - a.x, int64_t{b.y} - a.y));
     }
     else
     {
         p.y = static_cast<int32_t>(bound);
-        p.x = static_cast<int32_t>(a.x + (bound - a.y) * (int64_t{b.x} - a.x) / (int64_t{b.y} - a.y));
+        p.x = low32(along(a.x, bound, a.y, int64_t{b.y} - a.y, int64_t{b.x} - a.x));
     }
     return p;
 }
@@ -168,6 +174,14 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
     row2 = std::min<int64_t>(row2, std::min(target_rows(), ROW_OFFSET_CAPACITY - 1) - 1);
     int64_t col_lo = std::max(view_left, 0);
     int64_t col_hi = std::min(view_right, target_columns() - 1);
+    if (t.mode == FILL_TRANSLUCENT)
+    {
+        if (translucency_table == nullptr)
+        {
+            return;
+        }
+        set_translucency_table(translucency_table);
+    }
     const uint8_t* shade_row = t.shade_table + t.shade * 256;
     set_translucency_order(t.reverse_blend);
     set_span_params(t.width_bits, t.height_bits, t.texels);
@@ -187,7 +201,7 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
             const map_point_t& b = map_points[a.next];
             if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y))
             {
-                crossings[k++] = a.x + (yc - a.y) * (int64_t{b.x} - a.x) / (int64_t{b.y} - a.y);
+                crossings[k++] = along(a.x, yc, a.y, int64_t{b.y} - a.y, int64_t{b.x} - a.x);
             }
         }
         std::sort(crossings, crossings + k);
@@ -224,9 +238,9 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
 // Screen point (1/4096 pixel) of a world point; the x term's (cy - y) * E is -dy * e.
 static void transform(const map_view_t& mv, int64_t x, int64_t y, map_point_t& p)
 {
-    int64_t dx = x - mv.cx, dy = y - mv.cy;
-    p.x = static_cast<int32_t>(mv.half_w + ((dx * mv.g - dy * mv.e) >> 16));
-    p.y = static_cast<int32_t>(mv.half_h + ((dy * mv.ga + dx * mv.ea) >> 16));
+    __int128 dx = x - mv.cx, dy = y - mv.cy;
+    p.x = low32(mv.half_w + static_cast<int64_t>((dx * mv.g - dy * mv.e) >> 16));
+    p.y = low32(mv.half_h + static_cast<int64_t>((dy * mv.ga + dx * mv.ea) >> 16));
 }
 
 // Texture positions as functions of the pixel from their affine form over the world

@@ -157,6 +157,11 @@ void render_floor_flat(int32_t x1, int32_t x2, int32_t sector);
 // Sloped ceiling (0) or floor (1) of the sector over columns x1..x2.
 void render_sloped_plane(int32_t x1, int32_t x2, int32_t sector, int32_t which);
 
+// Draws the pending span of view row y of the flat being drawn, from where it began to
+// column x (plain, or masked / translucent by the surface's flags).
+void flush_flat_row(int32_t x, int32_t y);
+void flush_flat_row_masked(int32_t x, int32_t y);
+
 // Parallax sky of the bunch's sector, ceiling (0) or floor (1), behind the bunch.
 void render_sky(int32_t which, int32_t bunch);
 

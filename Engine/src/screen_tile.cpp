@@ -169,6 +169,12 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
         }
         pz = (pz * k) >> 16;
     }
+    // Beyond 16384 pixels per texel nothing fits a frame; the bound keeps the corner
+    // products inside 64 bits.
+    if (pz <= 0 || pz > (int64_t{1} << 30))
+    {
+        return;
+    }
 
     // 3. Screen steps per texel along the tile's x (xx, xy) and y (yx, yy) axes.
     int64_t c = sine_table[(angle + 512) & 2047];
@@ -295,6 +301,12 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
     if ((flags & TILE_TRANSLUCENT) != 0)
     {
         // 8. Translucent: column by column with the stepped loop.
+        if (translucency_table == nullptr)
+        {
+            tile_lock[tile] = saved_lock;
+            return;
+        }
+        set_translucency_table(translucency_table);
         set_translucency_order((flags & TILE_REVERSE_BLEND) != 0 ? 1 : 0);
         set_stepped_column_params(shade_row, static_cast<int32_t>((pl.du_dy >> 16) * h),
                                   static_cast<uint32_t>((pl.du_dy & 0xFFFF) << 16),

@@ -255,6 +255,10 @@ TEST(ScriptCompile, CodeLayoutVectors)
     EXPECT_EQ(actor_kind[1005], 2);
     EXPECT_EQ(r.result, 1) << "ai used before its definition is undefined";
 
+    // An unpaired else is taken back: only the header and enda remain.
+    r = compile("actor 1006 else enda\r\n");
+    EXPECT_EQ(words(0, 6), (std::vector<int32_t>{-6, 0, 0, 0, 0, 4}));
+
     r = compile("define only 5\r\n// nothing else\r\n");
     EXPECT_EQ(script_words[0], -1);
     EXPECT_EQ(r.output, HEAD + "Code Size:0 bytes(1 labels).\n");
@@ -325,6 +329,17 @@ TEST(ScriptCompile, DefinitionsFillTheirTables)
     EXPECT_EQ(freeze_hurts_owner, 28);
     EXPECT_EQ(decal_limit, 1024);
     EXPECT_EQ(tripwire_mode, 3);
+
+    // A tab is no blank: it stays in label names, file names and text fields.
+    r = compile("define TAB\tX 3\r\ndefinequote 6\ttabbed\r\ndefinesound 8 a\tb.voc 1 2 3 4 5\r\n"
+                "definevolumename 2\tvol\r\nactor 1 enda\r\n");
+    ASSERT_EQ(r.result, 0) << r.output;
+    EXPECT_STREQ(label_names[0], "TAB\tX");
+    EXPECT_EQ(label_values[0], 3);
+    EXPECT_STREQ(quote_texts[6], "\ttabbed\r");
+    EXPECT_STREQ(sound_table[8].file_name, "a\tb.voc");
+    EXPECT_EQ(sound_table[8].volume, 5);
+    EXPECT_STREQ(volume_names[2], "\tVOL");
 
     // Files of under two bytes are empty texts.
     for (const char* tiny : {"", "x"})
@@ -434,6 +449,35 @@ TEST(ScriptCompile, KeywordTableIsInOpcodeOrder)
     {
         EXPECT_EQ(script_keyword_index(script_keywords[i]), i) << script_keywords[i];
     }
+}
+
+// After "y" the archive's script starts from nothing: the external one's settings are gone.
+TEST(ScriptCompile, RecompileKeepsNothingOfTheExternalScript)
+{
+    temp_dir_t dir;
+    const std::string inner = "define INNER 1\r\n";
+    std::vector<uint8_t> grp = grp_build({kit_member_t{"GAME.CON", {inner.begin(), inner.end()}}});
+    grp_force_crc(grp, 0xFD3DCFF1u);
+    write_file(dir.file("base.grp"), grp);
+    write_text(dir.file("GAME.CON"), "gamestartup 77 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+                                     "21 22 23 24 25 26\r\n");
+    write_text(dir.file("answer"), "y");
+    EXPECT_EXIT(
+        {
+            archive_reset();
+            set_game_dir(dir.path.c_str());
+            open_archive(dir.file("base.grp").c_str());
+            script_compile_reset();
+            script_tables_reset();
+            if (std::freopen(dir.file("answer").c_str(), "r", stdin) == nullptr)
+            {
+                std::exit(99);
+            }
+            script_compile("GAME.CON", text_buffer, 0);
+            std::exit(label_count == 1 && running_speed == 52224 ? game_settings.standard_visibility
+                                                                  : 98);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The whole program: start-up compiles the archive's or the folder's GAME.CON.

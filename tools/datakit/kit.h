@@ -36,3 +36,4 @@ void make_kit_render_maps(kit_t& kit);
 std::vector<uint8_t> make_tables_dat();
 std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
+void make_kit_masked_maps(kit_t& kit);

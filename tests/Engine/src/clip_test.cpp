@@ -389,6 +389,50 @@ TEST_F(Clip, PushOutOfWalls)
     EXPECT_EQ(push_out_of_walls(&x, &y, -1024, &sector, 128, 1024, 1024, CLIP_MASK_MOVE), -1);
 }
 
+TEST_F(Clip, SectorListHoldsEachSectorOnce)
+{
+    // Eight rooms in a ring around a solid block: two paths reach the far rooms.
+    for (int j = 0; j < 3; j++)
+    {
+        for (int i = 0; i < 3; i++)
+        {
+            if (i != 1 || j != 1)
+            {
+                add_flat_room(i * 1024, j * 1024, i * 1024 + 1024, j * 1024 + 1024, -16384, 0);
+            }
+        }
+    }
+    link_portals();
+    int32_t cz;
+    int32_t ch;
+    int32_t fz;
+    int32_t fh;
+    find_vertical_range(512, 512, -2048, 0, &cz, &ch, &fz, &fh, 2048, CLIP_MASK_MOVE);
+    EXPECT_EQ(clip_sector_count, 8);
+    for (int a = 0; a < clip_sector_count; a++)
+    {
+        for (int b = a + 1; b < clip_sector_count; b++)
+        {
+            EXPECT_NE(clip_sectors[a], clip_sectors[b]);
+        }
+    }
+}
+
+TEST_F(Clip, FullClipLineTableEndsTheGathering)
+{
+    add_flat_room(0, 0, 2048, 2048, -16384, 0);
+    // Every sprite slot blocking inside the box: far more lines than the table holds.
+    for (int i = 0; i < SPRITE_LIMIT; i++)
+    {
+        add_test_sprite(0, 1200 + i % 64, 1000 + i / 64, 0, 1, 1);
+    }
+    move_t m = move(600, 1024, -1024, 300, 0);
+    EXPECT_TRUE(clip_lines_full);
+    EXPECT_EQ(clip_line_count, CLIP_LINE_LIMIT);
+    EXPECT_EQ(m.x, 900);
+    EXPECT_EQ(m.sector, 0);
+}
+
 TEST_F(Clip, DamagedLinksAreSkipped)
 {
     add_flat_room(0, 0, 2048, 2048, -16384, 0);

@@ -75,6 +75,22 @@ TEST(Lines, PixelExactOnSmallFrame)
     }
 }
 
+TEST(Lines, ExtremeEndPointsAreSafe)
+{
+    frame_harness_t f(8, 5);
+    shade_fixture_t s;
+    const int32_t v[] = {INT32_MIN, -1, 0, 2048, INT32_MAX};
+    for (int32_t a : v)
+    {
+        for (int32_t b : v)
+        {
+            draw_line_2d(a, b, ~a, b ^ 0x5555, 3);
+            draw_line_2d(a, INT32_MIN, b, INT32_MAX, 3);
+        }
+    }
+    EXPECT_TRUE(f.guards_intact());
+}
+
 TEST(Lines, KeepToWindowAndOpenRows)
 {
     frame_harness_t f(8, 6);
@@ -160,4 +176,24 @@ TEST(Text, GlyphsBackgroundsAndFonts)
     }
     std::memcpy(font_8x8, saved8, FONT_BYTES);
     std::memcpy(font_small, saved_small, FONT_BYTES);
+}
+
+TEST(Mouse, NothingWhileNotCaptured)
+{
+    mouse_captured = 0;
+    mouse_dx = 40;
+    mouse_dy = -8;
+    mouse_buttons = 3;
+    int32_t dx = 7, dy = 7, buttons = 7;
+    read_mouse(&dx, &dy, &buttons);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    EXPECT_EQ(buttons, 0);
+    mouse_captured = 1;
+    read_mouse(&dx, &dy, &buttons);
+    EXPECT_EQ(buttons, 3);
+    EXPECT_NE(dx, 0);
+    mouse_captured = 0;
+    mouse_dx = mouse_dy = 0;
+    mouse_buttons = 0;
 }

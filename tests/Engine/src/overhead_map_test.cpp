@@ -152,3 +152,188 @@ TEST(OverheadMap, SeenSectorsSkyFloorsAndHoles)
               "22222222................\n");
     EXPECT_TRUE(f.guards_intact());
 }
+
+TEST(OverheadMap, FloorSpritesStackByHeight)
+{
+    frame_harness_t f(24, 16);
+    map_fixture_t m;
+    for (int16_t t = 3; t <= 6; t++)
+    {
+        m.solid_tile(t, static_cast<uint8_t>(t));
+    }
+    for (int i = 0; i < 65536; i++)
+    {
+        m.blend[i] = static_cast<uint8_t>((i & 255) + 1);
+    }
+    translucency_table = m.blend.data();
+    int16_t s = m.add_sector({{{0, 0}, {24, 0}, {24, 16}, {0, 16}}}, 0);
+    sectors[s].floor_flags = 1;  // sky: only the sprites show
+    m.add_floor_sprite(s, 12, 10, 100, 4, 0, 2);  // lower, made first
+    m.add_floor_sprite(s, 8, 8, 0, 3, 0, 2);      // higher: drawn on top
+    m.add_floor_sprite(s, 18, 4, 0, 5, 64 | 8, 2);  // one-sided, facing down: left out
+    m.add_floor_sprite(s, 20, 12, 50, 6, 2, 2);     // translucent: table gives colour + 1
+    draw_overhead_map(12, 8, ZOOM, ANGLE);
+    EXPECT_EQ(f.picture(LEGEND),
+              "........................\n"
+              "........................\n"
+              "........................\n"
+              "........................\n"
+              "....33333333............\n"
+              "....33333333............\n"
+              "....333333334444........\n"
+              "....333333334444........\n"
+              "....33333333444477777777\n"
+              "....33333333444477777777\n"
+              "....33333333444477777777\n"
+              "....33333333444477777777\n"
+              "........4444444477777777\n"
+              "........4444444477777777\n"
+              "................77777777\n"
+              "................77777777\n");
+    translucency_table = nullptr;
+}
+
+TEST(OverheadMap, FloorTextureFollowsTheWorldAndTheFlags)
+{
+    // Zoom 2048: a pixel is 8 world units, a texel 16 (2 pixels); texel colour = 1 + column.
+    struct texture_case_t
+    {
+        const char* what;
+        int16_t flags;
+        uint8_t pan_x;
+        bool first_wall_along_y;
+        int (*colour)(int c, int r);
+    };
+    const texture_case_t cases[] = {
+        {"plain", 0, 0, false, [](int c, int) { return 1 + c / 2 % 16; }},
+        {"panned one column", 0, 16, false, [](int c, int) { return 1 + (c / 2 + 1) % 16; }},
+        {"double size", 8, 0, false, [](int c, int) { return 1 + c % 16; }},
+        {"mirrored x", 16, 0, false, [](int c, int) { return 16 - c / 2 % 16; }},
+        {"axes swapped", 4, 0, false, [](int, int r) { return 16 - r / 2 % 16; }},
+        {"aligned to a first wall along y", 64, 0, true, [](int, int r) { return 1 + r / 2 % 16; }},
+    };
+    for (const auto& c : cases)
+    {
+        frame_harness_t f(24, 16);
+        map_fixture_t m;
+        m.texels.emplace_back(256);
+        for (int x = 0; x < 16; x++)
+        {
+            for (int y = 0; y < 16; y++)
+            {
+                m.texels.back()[x * 16 + y] = static_cast<uint8_t>(1 + x);
+            }
+        }
+        tile_width[7] = tile_height[7] = 16;
+        tile_size_log2[7] = 0x44;
+        tile_pixels[7] = m.texels.back().data();
+        std::vector<std::pair<int32_t, int32_t>> square = {{0, 0}, {192, 0}, {192, 128}, {0, 128}};
+        if (c.first_wall_along_y)
+        {
+            square = {{0, 0}, {0, 128}, {192, 128}, {192, 0}};
+        }
+        int16_t s = m.add_sector({square}, 7);
+        sectors[s].floor_flags = c.flags;
+        sectors[s].floor_pan_x = c.pan_x;
+        draw_overhead_map(96, 64, ZOOM / 8, ANGLE);
+        for (int r = 0; r < 16; r++)
+        {
+            for (int x = 0; x < 24; x++)
+            {
+                ASSERT_EQ(f.at(x, r), c.colour(x, r)) << c.what << " at " << x << "," << r;
+            }
+        }
+    }
+}
+
+TEST(OverheadMap, ClippedToTheViewWindow)
+{
+    frame_harness_t f(40, 30, 9);
+    map_fixture_t m;
+    m.solid_tile(5, 1);
+    set_view_window(5, 4, 30, 21);
+    // A many-sided disc larger than the window, and a turned square crossing its corner.
+    std::vector<std::pair<int32_t, int32_t>> disc;
+    for (int k = 0; k < 6000; k++)
+    {
+        double a = k * 2 * M_PI / 6000;
+        disc.emplace_back(static_cast<int32_t>(20 + 14 * std::cos(a)), static_cast<int32_t>(12 + 14 * std::sin(a)));
+    }
+    m.add_sector({disc}, 5);
+    m.add_sector({{{-30, -30}, {10, -30}, {10, 10}, {-30, 10}}}, 5);
+    draw_overhead_map(20, 15, ZOOM, ANGLE + 100);
+    for (int y = 0; y < 30; y++)
+    {
+        for (int x = 0; x < 40; x++)
+        {
+            bool in_window = x >= 5 && x <= 30 && y >= 4 && y <= 21;
+            if (!in_window)
+            {
+                ASSERT_EQ(f.at(x, y), 9) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(f.at(18, 13), 1);
+    EXPECT_EQ(f.at(5, 12), 1);
+    EXPECT_EQ(f.at(30, 12), 1);
+    EXPECT_TRUE(f.guards_intact());
+}
+
+TEST(OverheadMap, PolygonClipKeepsLoopsApart)
+{
+    frame_harness_t f(20, 20);
+    set_view_window(0, 0, 9, 19);  // right edge at x = 10 pixels
+    // Two squares, each its own loop; the right one lies outside.
+    const int32_t P = 4096;
+    const int32_t pts[8][2] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}, {12, 1}, {16, 1}, {16, 5}, {12, 5}};
+    for (int i = 0; i < 8; i++)
+    {
+        map_points[i] = {pts[i][0] * P, pts[i][1] * P, (i & ~3) | ((i + 1) & 3)};
+    }
+    EXPECT_EQ(clip_polygon_to_view(8, OUT_RIGHT), 4);
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(map_points[i].x, pts[i][0] * P);
+        EXPECT_EQ(map_points[map_points[i].next].x, pts[(i + 1) & 3][0] * P);
+    }
+    // One square across the edge: cut at x = 10 pixels, two crossings added.
+    const int32_t cross[4][2] = {{6, 1}, {14, 1}, {14, 5}, {6, 5}};
+    for (int i = 0; i < 4; i++)
+    {
+        map_points[i] = {cross[i][0] * P, cross[i][1] * P, (i + 1) & 3};
+    }
+    EXPECT_EQ(clip_polygon_to_view(4, OUT_RIGHT), 4);
+    int32_t max_x = 0;
+    for (int i = 0; i < 4; i++)
+    {
+        max_x = std::max(max_x, map_points[i].x);
+    }
+    EXPECT_EQ(max_x, 10 * P);
+    // Entirely outside: nothing left.
+    for (int i = 0; i < 4; i++)
+    {
+        map_points[i] = {(cross[i][0] + 10) * P, cross[i][1] * P, (i + 1) & 3};
+    }
+    EXPECT_EQ(clip_polygon_to_view(4, OUT_RIGHT), 0);
+}
+
+TEST(OverheadMap, ExtremeCoordinatesAndBrokenLinksAreSafe)
+{
+    frame_harness_t f(24, 16);
+    map_fixture_t m;
+    m.solid_tile(5, 1);
+    const int32_t big = INT32_MAX, small = INT32_MIN;
+    m.add_sector({{{small, small}, {big, small}, {big, big}, {small, big}}}, 5);
+    int16_t s = m.add_sector({{{0, 0}, {10, 0}, {10, 10}}}, 5);
+    walls[sectors[s].first_wall + 1].next_point = 9999;  // a link out of its sector
+    sectors[s].floor_tile = 12000;                        // a picture out of range
+    m.add_floor_sprite(s, big, small, 0, 5, 0, 255);
+    for (int32_t zoom : {1, ZOOM, INT32_MAX, -5})
+    {
+        for (int32_t c : {small, 0, big})
+        {
+            draw_overhead_map(c, ~c, zoom, c);
+        }
+    }
+    EXPECT_TRUE(f.guards_intact());
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/src/display/display.h"
@@ -194,6 +195,82 @@ TEST_F(Render, WallEndStraightAhead)
     }
     EXPECT_EQ(ends, 2);
     EXPECT_TRUE(all_columns_closed());
+}
+
+// Between two sky ceilings the portal has no upper part and saves no top rows (the sky
+// goes on); the lower floor beyond saves bottom rows.
+TEST_F(Render, SkyPortalHasNoUpperPart)
+{
+    load(render_map("RSKY.MAP").map);
+    render_scene(3000, 6500, -4000, 0, 100, 0);
+    int32_t tops = 0, bottoms = 0;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        const wall_rec& w = walls[scans[saved_wall[i]].wall];
+        if (scans[saved_wall[i]].sector == 0 && w.other_sector == 1)
+        {
+            tops += saved_wall_kind[i] == SAVED_TOP;
+            bottoms += saved_wall_kind[i] == SAVED_BOTTOM;
+        }
+    }
+    EXPECT_EQ(tops, 0);
+    EXPECT_GT(bottoms, 0);
+    EXPECT_EQ(render_fixture_unwritten(), 0);
+}
+
+// Appends a loop of walls with the given points to the map.
+void add_loop(kit_map_t& m, const std::vector<std::pair<int32_t, int32_t>>& pts)
+{
+    int16_t first = static_cast<int16_t>(m.walls.size());
+    for (size_t i = 0; i < pts.size(); i++)
+    {
+        wall_rec w{};
+        w.x = pts[i].first;
+        w.y = pts[i].second;
+        w.next_point = static_cast<int16_t>(first + (i + 1) % pts.size());
+        w.other_wall = -1;
+        w.other_sector = -1;
+        w.tile = 1;
+        w.scale_x = 8;
+        w.scale_y = 8;
+        m.walls.push_back(w);
+    }
+}
+
+// A portal wholly behind a nearer pillar is recorded as closed and the sector behind it is
+// never gathered.
+TEST_F(Render, HiddenPortalIsNotGathered)
+{
+    kit_map_t m = render_map("RBOX.MAP").map;
+    m.walls.clear();
+    add_loop(m, {{0, 0}, {4096, 0}, {4096, 1950}, {4096, 2050}, {4096, 4096}, {0, 4096}});
+    add_loop(m, {{1800, 1800}, {1800, 2200}, {2200, 2200}, {2200, 1800}});
+    m.sectors[0].num_walls = 10;
+    sector_rec room = m.sectors[0];
+    room.first_wall = 10;
+    room.num_walls = 4;
+    m.sectors.push_back(room);
+    add_loop(m, {{4096, 1950}, {4196, 1950}, {4196, 2050}, {4096, 2050}});
+    m.walls[2].other_sector = 1;
+    m.walls[2].other_wall = 13;
+    m.walls[13].other_sector = 0;
+    m.walls[13].other_wall = 2;
+    load(m);
+
+    render_scene(500, 2000, -8192, 0, 100, 0);
+    EXPECT_EQ(sector_visited_bits[0] & 2, 0);
+    bool closed_entry = false;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        closed_entry |= scans[saved_wall[i]].wall == 2 && saved_wall_kind[i] == SAVED_CLOSED;
+    }
+    EXPECT_TRUE(closed_entry);
+    EXPECT_TRUE(all_columns_closed());
+
+    // Seen past the pillar, the same portal brings the room in.
+    render_fixture_frame(320, 200);
+    render_scene(500, 3000, -8192, 1900, 100, 0);
+    EXPECT_NE(sector_visited_bits[0] & 2, 0);
 }
 
 // Counts, in view column x, the rows that are not FRAME_FILL.

@@ -325,6 +325,28 @@ TEST(ScreenTile, SweepStaysInsideAndTraversalsAgree)
     EXPECT_GT(drawn, 120) << "most placements show something";
 }
 
+TEST(ScreenTile, ExtremeArgumentsAreSafe)
+{
+    frame_harness_t f(64, 40);
+    tile_fixture_t t;
+    t.make_tile(32767, 1, [](int32_t x, int32_t) { return 1 + x % 200; });
+    const int32_t values[] = {INT32_MIN, -1, 0, 17, ONE, INT32_MAX};
+    for (int32_t v : values)
+    {
+        for (int32_t z : {17, ONE, INT32_MAX})
+        {
+            for (int32_t flags : {0, TILE_DESIGN_UNITS, TILE_DESIGN_UNITS | TILE_WHOLE_SCREEN,
+                                  TILE_WHOLE_SCREEN | TILE_TRANSLUCENT})
+            {
+                draw_screen_tile(v, v, z, v, TILE, v, v, flags, INT32_MIN, INT32_MIN, INT32_MAX,
+                                 INT32_MAX);
+                draw_screen_tile(v, ~v, z, 512, TILE, 0, 0, flags | TILE_TOP_LEFT, 0, 0, 63, 39);
+            }
+        }
+    }
+    EXPECT_TRUE(f.guards_intact());
+}
+
 TEST(ScreenTile, FlipAgesTheCacheEveryEightTicks)
 {
     screen_tile_reset();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/tiles.h"
 #include "tests/Engine/src/frame_harness.h"
 
 TEST(View, WindowValuesForFrameSizes)
@@ -165,4 +166,30 @@ TEST(View, FillNeedsGraphicsModeAndStaysInWindow)
     fill_view_window(3);
     EXPECT_EQ(f.picture(".123"), "........\n..3333..\n..3333..\n........\n");
     EXPECT_TRUE(f.guards_intact());
+}
+
+TEST(View, RedirectToTileSetsItsSizes)
+{
+    frame_harness_t f(32, 20);
+    std::vector<uint8_t> pixels(100 * 160, 0);
+    tile_pixels[9215] = pixels.data();
+    redirect_view_to_tile(9215, 100, 160);
+    EXPECT_EQ(tile_width[9215], 100);
+    EXPECT_EQ(tile_height[9215], 160);
+    EXPECT_EQ(frame_pixels, pixels.data());
+    EXPECT_EQ(view_width, 160);
+    EXPECT_EQ(view_height, 100);
+    fill_view_window(3);
+    EXPECT_EQ(pixels.front(), 3);
+    EXPECT_EQ(pixels.back(), 3);
+    restore_view_target();
+    EXPECT_EQ(frame_pixels, f.pixels());
+    redirect_view_to_tile(-1, 10, 10);  // refused: the frame stays, the restore is owed
+    redirect_view_to_tile(100, 10, 10);  // no pixels: refused alike
+    EXPECT_EQ(frame_pixels, f.pixels());
+    restore_view_target();
+    restore_view_target();
+    EXPECT_EQ(view_stack_depth, 0);
+    EXPECT_TRUE(f.guards_intact());
+    tiles_reset();
 }
