@@ -421,11 +421,22 @@ static const char* option_value(int argc, char** argv, int i)
 
 void prescan_game_dir(int argc, char** argv)
 {
+    // Values are skipped as the walker skips them, so "-map -game_dir" names a map.
     for (int i = 1; i + 1 < argc; i++)
     {
-        if (argv[i] != nullptr && std::strcmp(argv[i], "-game_dir") == 0 && argv[i + 1] != nullptr)
+        const char* arg = argv[i];
+        if (arg == nullptr || argv[i + 1] == nullptr)
+        {
+            continue;
+        }
+        if (std::strcmp(arg, "-game_dir") == 0)
         {
             set_game_dir(argv[i + 1]);
+            i++;
+        }
+        else if (std::strcmp(arg, "-map") == 0 || std::strcmp(arg, "-net") == 0 ||
+                 str_ieq(arg, "-name"))
+        {
             i++;
         }
     }

@@ -212,6 +212,17 @@ TEST_F(CommandLine, GameFolderIsKnownBeforeTheArchiveSearch)
     }
     prescan_game_dir(static_cast<int>(argv.size()), argv.data());
     EXPECT_STREQ(game_dir(), "data");
+
+    // As the value of another long option it is no option, for the walker nor here.
+    archive_reset();
+    std::vector<std::string> valued = {"brax3d", "-map", "-game_dir", "elsewhere"};
+    std::vector<char*> valued_argv;
+    for (std::string& a : valued)
+    {
+        valued_argv.push_back(a.data());
+    }
+    prescan_game_dir(static_cast<int>(valued_argv.size()), valued_argv.data());
+    EXPECT_STREQ(game_dir(), "");
 }
 
 namespace
