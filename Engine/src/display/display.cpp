@@ -522,7 +522,9 @@ int display_set_mode(int32_t width, int32_t height)
 
 void display_switch_fullscreen()
 {
-    if (surface == nullptr)
+    // While a tile is the drawing target the view stack holds the frame's address: a new
+    // window would free that frame under it, so the switch is ignored until the tile is done.
+    if (surface == nullptr || frame_target_kind == TARGET_TILE)
     {
         return;
     }

@@ -479,6 +479,15 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
     EXPECT_EQ(FullScreen, 0);
     EXPECT_EQ(frame_width, 800);
     EXPECT_EQ(frame_height, 600);
+
+    // A tile as the drawing target keeps the window: the view stack points into its frame.
+    uint8_t* frame = frame_pixels;
+    frame_target_kind = TARGET_TILE;
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(frame_pixels, frame);
+    frame_target_kind = TARGET_DISPLAY;
+
     display_reset();
     display_switch_fullscreen();  // no window: nothing happens
     EXPECT_EQ(FullScreen, 0);
