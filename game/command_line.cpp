@@ -157,13 +157,17 @@ static void set_all_respawn_markers()
 
 static void option_fake_players(const char* arg)
 {
+    // Without a number (/q, /qx) one player plays.
     long n = 1;
-    if (arg[2] != 0 && !option_number(arg + 2, &n))
+    char* end = nullptr;
+    std::strtol(arg + 2, &end, 10);
+    bool numbered = end != arg + 2;
+    if (numbered && !option_number(arg + 2, &n))
     {
         refuse(arg, "2-16 players");
         return;
     }
-    int32_t count = arg[2] == 0 ? 1 : static_cast<int32_t>(n % FAKE_PLAYER_LIMIT);
+    int32_t count = numbered ? static_cast<int32_t>(n % FAKE_PLAYER_LIMIT) : 1;
     if (count < 1)
     {
         refuse(arg, "2-16 players");
@@ -472,12 +476,13 @@ void parse_command_line(int argc, char** argv)
         }
         else if (std::strcmp(arg, "-net") == 0)
         {
-            // The file is the transport's to read.
+            // The file is the transport's to read. Without one the option is ignored, as
+            // its message says.
             if (option_value(argc, argv, i) != nullptr)
             {
                 i++;
+                set_all_respawn_markers();
             }
-            set_all_respawn_markers();
         }
         else if (std::strcmp(arg, "-game_dir") == 0)
         {

@@ -118,6 +118,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
                        8);
          }},
         {{"/q20"}, "Fake multiplayer mode.\n", [] { EXPECT_EQ(S.player_count, 3); }},
+        {{"/qx"}, "Fake multiplayer mode.\n", [] {
+             EXPECT_EQ(S.fake_player_count, 1);
+             EXPECT_EQ(S.player_count, 1);
+         }},
         {{"/q0", "/q17"}, "Option /q0 is out of range (2-16 players): ignored.\n"
                           "Option /q17 is out of range (2-16 players): ignored.\n",
          [] {
@@ -161,6 +165,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
              EXPECT_EQ(S.respawn_markers, 1);
              EXPECT_EQ(S.chosen_respawn_markers, 1);
              EXPECT_EQ(S.skill, 2);  // the file name is no option
+         }},
+        {{"-net"}, "Option -net needs a value: ignored.\n", [] {
+             EXPECT_EQ(S.respawn_markers, 0);
+             EXPECT_EQ(S.chosen_respawn_markers, 0);
          }},
         {{"-game_dir", "/tmp/g", "-stun", "-name", "?X"}, "", [] {
              EXPECT_STREQ(game_dir(), "/tmp/g");

@@ -554,4 +554,15 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     EXPECT_NE(second.output.find("init_new_res_vars 800 600"), std::string::npos) << second.output;
     EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 800");
     EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 600");
+
+    // A size the display cannot set is replaced by the mode it did set, and that is written.
+    text.replace(text.find("ScreenWidth = 800\nScreenHeight = 600"), 36,
+                 "ScreenWidth = -5\nScreenHeight = -7");
+    write_text(dir.file("brax3d.cfg"), text);
+    run_result_t third = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_EQ(third.exit_code, 0);
+    EXPECT_NE(third.output.find("init_new_res_vars 640 480"), std::string::npos) << third.output;
+    text = read_text(dir.file("brax3d.cfg"));
+    EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 640");
+    EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 480");
 }

@@ -12,6 +12,7 @@
 #include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/pixels.h"
+#include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/view.h"
 #include "game/settings.h"
@@ -61,16 +62,22 @@ static bool shift_enter_held = false;
 static bool quit_requested = false;
 static bool relative_mouse_warned = false;
 
+// The fatal exit shuts SDL down before it prints, and that frees SDL's error text: the
+// reports below print a copy.
 [[noreturn]] static void sdl_call_failed(const char* call, int line)
 {
+    char error[512];
+    str_copy(error, sizeof(error), SDL_GetError());
     fatal_error(EXIT_FAILURE_CODE, "SDL: %s failed!\nSDL: SDL_Error: %s.\nSDL: FILE: %s\nSDL: LINE: %d",
-                call, SDL_GetError(), DRIVER_SOURCE, line);
+                call, error, DRIVER_SOURCE, line);
 }
 
 [[noreturn]] static void sdl_create_failed(const char* what, int line)
 {
+    char error[512];
+    str_copy(error, sizeof(error), SDL_GetError());
     fatal_error(EXIT_FAILURE_CODE, "SDL: Failed to %s!\nSDL: SDL_Error: %s.\nSDL: FILE: %s\nSDL: LINE: %d",
-                what, SDL_GetError(), DRIVER_SOURCE, line);
+                what, error, DRIVER_SOURCE, line);
 }
 
 // Fatal check of an SDL call that returns 0 on success; the message shows the call's text.
@@ -395,6 +402,10 @@ void init_new_res_vars()
     {
         row_offset[i] = i * frame_pitch;
     }
+    // The renderer rebuilds its view tables for the new frame at its next scene.
+    tables_aspect_recip = -1;
+    tables_width = -1;
+    tables_range = -1;
     set_pixel_pitch(frame_pitch);
     set_view_window(0, 0, frame_width - 1, frame_height - 1);
 }

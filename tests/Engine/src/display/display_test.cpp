@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "Engine/src/keyboard.h"
+#include "Engine/src/render.h"
 #include "game/settings.h"
 #include "game/utils.h"
 #include "tests/test_support.h"
@@ -156,6 +158,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     env_setting_t user("QUELM_USERSCREENRES", nullptr);
     env_setting_t ceiling("QUELM_MAXSCREENRES", nullptr);
     open_headless();
+    tables_aspect_recip = 1;
+    tables_width = 1;
+    tables_range = 1;
     std::string out = captured(set_5000_by_4000);
     EXPECT_NE(out.find("Resolution 5000x4000 is too high. Changed to 4000x3000\n"
                        "Setting resolution ceiling to (4000x3000).\n"),
@@ -174,6 +179,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     EXPECT_EQ(row_offset[0], 0);
     EXPECT_EQ(row_offset[479], 479 * 640);
     EXPECT_EQ(row_offset[480], 480 * 640);
+    EXPECT_EQ(tables_aspect_recip, -1);
+    EXPECT_EQ(tables_width, -1);
+    EXPECT_EQ(tables_range, -1);
 
     setvmode(3);
     EXPECT_EQ(frame_pixels, nullptr);
@@ -575,4 +583,22 @@ TEST(Display, SetvmodeOtherThanTextIsOnlyReported)
     setvmode(0x13);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "setvmode(0x13) is unsupported in SDL driver.\n");
+}
+
+// A failed SDL call the driver cannot survive ends the run with code 1, naming the call as
+// written, SDL's error text, the driver's file and the line of the check.
+TEST(DisplayDeathTest, FailedSdlCallNamesTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            display_reset();
+            setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+            dup2(2, 1);  // the message goes to standard output
+            display_open(0, nullptr, "test", nullptr);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1),
+        "SDL: SDL_Init\\(SDL_INIT_VIDEO\\) failed!\nSDL: SDL_Error: [^\n]*no_such_video_driver"
+        "[^\n]*\\.\nSDL: FILE: Engine/src/display/display\\.cpp\nSDL: LINE: [0-9]+$");
 }
