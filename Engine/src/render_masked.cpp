@@ -1513,7 +1513,7 @@ void render_masked_pass()
         int32_t kept = 0;
         for (int32_t i = 0; i < sprite_sort_count; i++)
         {
-            if (view_sprites[sprite_order[i]].owner >= 0 || i == sprite_sort_count - 1)
+            if (view_sprites[sprite_order[i]].owner >= 0)
             {
                 sprite_order[kept] = sprite_order[i];
                 sprite_screen_x[kept] = sprite_screen_x[i];

@@ -11,6 +11,7 @@
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/palette.h"
 #include "Engine/src/render.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
@@ -142,7 +143,7 @@ TEST_F(MaskedRender, RandomPosesAndSpritesStayInsideTheFrame)
             ymax = std::max(ymax, w.y);
             ymin = std::min(ymin, w.y);
         }
-        for (int i = 0; i < 60; i++)
+        for (int i = 0; i < 150; i++)
         {
             int32_t x = rand() % (xmax + 2000) - 1000;
             int32_t y = rand() % (ymax - ymin + 2000) + ymin - 1000;
@@ -478,6 +479,53 @@ TEST_F(MaskedRender, SpriteKindsAndFlags)
         EXPECT_EQ(render_fixture_crc() != empty, c.shown) << c.what;
         EXPECT_TRUE(render_fixture_guard_intact()) << c.what;
     }
+}
+
+// A translucent sprite blends its shaded texel c into the frame pixel f through the table at
+// (f << 8) | c, and at (c << 8) | f with the reversed order.
+TEST_F(MaskedRender, TranslucencyOrder)
+{
+    ASSERT_NE(translucency_table, nullptr);
+    kit_map_t base = masked_map("MMIRROR.MAP").map;
+    base.sprites.clear();
+    const kit_pose_t pose{2048, 3500, -6000, 1536, 100, 0};
+    auto frame = [&](int32_t cstat)
+    {
+        kit_map_t m = base;
+        if (cstat >= 0)
+        {
+            sprite_rec s{};
+            s.x = 2048;
+            s.y = 2000;
+            s.cstat = static_cast<int16_t>(cstat);
+            s.tile = 2;
+            s.scale_x = 64;
+            s.scale_y = 64;
+            s.sector = 0;
+            s.owner = -1;
+            m.sprites.push_back(s);
+        }
+        load(m);
+        render_fixture_frame(320, 200);
+        draw_view(pose);
+        return std::vector<uint8_t>(frame_pixels, frame_pixels + 320 * 200);
+    };
+    std::vector<uint8_t> under = frame(-1), opaque = frame(0), normal = frame(2),
+                         reversed = frame(2 | 512);
+    int32_t checked = 0, differ = 0;
+    for (size_t i = 0; i < under.size(); i++)
+    {
+        if (opaque[i] == under[i])
+        {
+            continue;  // not covered by the sprite (or the same colour)
+        }
+        EXPECT_EQ(normal[i], translucency_table[(under[i] << 8) | opaque[i]]) << i;
+        EXPECT_EQ(reversed[i], translucency_table[(opaque[i] << 8) | under[i]]) << i;
+        differ += normal[i] != reversed[i];
+        checked++;
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(differ, 0);
 }
 
 // Frame checksums of the masked-pass poses at 320x200 (the mirror map drawn with its
