@@ -271,15 +271,32 @@ static bool blending_ready()
     return true;
 }
 
-// Translucent columns x1..x2, walked in pairs.
-static void draw_translucent_columns(int32_t x1, int32_t x2)
+void draw_translucent_wall_columns(int32_t x1, int32_t x2)
 {
-    if (!blending_ready())
+    int16_t pic = static_cast<int16_t>(valid_picture(draw_tile));
+    mark_tile_used(pic);
+    if (tile_width[pic] <= 0 || tile_height[pic] <= 0 || !blending_ready())
     {
         return;
     }
+    ensure_tile_loaded(pic);
     int32_t x = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
+    // Leading columns outside the window's shape draw nothing.
+    while (x <= x2 && start_top(x) > start_bottom(x))
+    {
+        x++;
+    }
+    if (x > x2)
+    {
+        timer_service();
+        return;
+    }
+    if (x & 1)
+    {
+        draw_translucent_column(x);
+        x++;
+    }
     for (; x + 1 <= x2; x += 2)
     {
         draw_translucent_column_pair(x);
@@ -586,7 +603,7 @@ static void draw_item_columns(const sprite_rec& s, int32_t lx, int32_t rx)
 {
     if (s.cstat & 2)
     {
-        draw_translucent_columns(lx, rx);
+        draw_translucent_wall_columns(lx, rx);
     }
     else
     {
@@ -1331,7 +1348,7 @@ void render_masked_wall(int32_t k)
     if (wr.cstat & 128)
     {
         set_translucency_order((wr.cstat >> 9) & 1);
-        draw_translucent_columns(x1, x2);
+        draw_translucent_wall_columns(x1, x2);
     }
     else
     {
