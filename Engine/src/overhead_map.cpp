@@ -325,7 +325,9 @@ static int32_t clip_outline(int32_t n)
 
 static void draw_floor(const map_view_t& mv, const sector_rec& sec, int32_t n)
 {
-    int32_t tile = usable_tile(sec.floor_tile);
+    // A floor picture the table does not hold is drawn as picture 0, as the 3D view does.
+    int32_t floor_tile = sec.floor_tile >= 0 && sec.floor_tile < TILE_LIMIT ? sec.floor_tile : 0;
+    int32_t tile = usable_tile(floor_tile);
     if (tile < 0)
     {
         return;

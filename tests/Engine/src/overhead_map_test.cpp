@@ -337,3 +337,22 @@ TEST(OverheadMap, ExtremeCoordinatesAndBrokenLinksAreSafe)
     }
     EXPECT_TRUE(f.guards_intact());
 }
+
+TEST(OverheadMap, FloorPictureOutOfRangeDrawsPictureZero)
+{
+    for (int16_t picture : {int16_t{9216}, int16_t{12000}, int16_t{-1}})
+    {
+        frame_harness_t f(8, 4);
+        map_fixture_t m;
+        m.solid_tile(0, 3);
+        m.add_sector({{{0, 0}, {4, 0}, {4, 2}, {0, 2}}}, picture);
+        draw_overhead_map(4, 2, ZOOM, ANGLE);
+        EXPECT_EQ(f.picture(LEGEND),
+                  "3333....\n"
+                  "3333....\n"
+                  "........\n"
+                  "........\n")
+            << "picture " << picture;
+        EXPECT_TRUE(f.guards_intact());
+    }
+}
