@@ -356,3 +356,34 @@ TEST(OverheadMap, FloorPictureOutOfRangeDrawsPictureZero)
         EXPECT_TRUE(f.guards_intact());
     }
 }
+
+TEST(OverheadMap, TilesOneTexelWideOrHighStayInBounds)
+{
+    // Such tiles still have one width or height bit, so their spans address twice the
+    // texels they hold. The texel vectors are exactly sized: a read past them trips ASan.
+    struct thin_case_t
+    {
+        int16_t width, height;
+        uint8_t log2;
+    };
+    const thin_case_t cases[] = {{1, 4, 0x21}, {4, 1, 0x12}, {1, 1, 0x11}};
+    for (const auto& c : cases)
+    {
+        frame_harness_t f(24, 16);
+        map_fixture_t m;
+        m.texels.emplace_back(static_cast<size_t>(c.width * c.height), uint8_t{4});
+        tile_width[9] = c.width;
+        tile_height[9] = c.height;
+        tile_size_log2[9] = c.log2;
+        tile_pixels[9] = m.texels.back().data();
+        int16_t s = m.add_sector({{{0, 0}, {24, 0}, {24, 16}, {0, 16}}}, 9);
+        int16_t i = m.add_floor_sprite(s, 12, 8, 0, 9, 0, 64);
+        sprites[i].angle = 300;
+        for (int32_t angle : {0, 100, ANGLE})
+        {
+            draw_overhead_map(12, 8, ZOOM / 4, angle);
+        }
+        EXPECT_NE(f.picture(LEGEND).find('4'), std::string::npos) << c.width << " x " << c.height;
+        EXPECT_TRUE(f.guards_intact());
+    }
+}
