@@ -26,7 +26,7 @@ static bool visited[MAX_MAP_POINTS];
 static int64_t crossings[MAX_MAP_POINTS];
 static int16_t map_sprites[MAX_MAP_SPRITES];
 // A tile copied out to all 2^(width bits + height bits) texels its spans can address, for
-// tiles smaller than that (one texel wide or high).
+// tiles smaller than that (one texel wide or high, or a sprite widened by a bit).
 static constexpr size_t PADDED_TILE_LIMIT = size_t{1} << 22;
 static uint8_t padded_tile[PADDED_TILE_LIMIT];
 
@@ -445,10 +445,17 @@ static void draw_floor_sprite(const map_view_t& mv, const sector_rec& sec, int16
     map_texture_t t{};
     t.width_bits = tile_size_log2[tile] & 15;
     t.height_bits = tile_size_log2[tile] >> 4;
-    // World point = c0 + s e1 + t e2 with s, t in 0..1 across the tile: the whole 32-bit
-    // range spans it, so a width that is not a power of two is scaled onto its 2^k columns.
+    // World point = c0 + s e1 + t e2 with s, t in 0..1 across the tile. The 32-bit range
+    // spans 2^k columns; a width that is not a power of two takes one bit more and a step
+    // scaled by width / 2^k, so every column shows, and the columns beyond are holes.
     const double full = 4294967296.0;
     double u_span = full;
+    if (w != (int64_t{1} << t.width_bits) &&
+        (size_t{1} << (t.width_bits + 1 + t.height_bits)) <= PADDED_TILE_LIMIT)
+    {
+        t.width_bits++;
+        u_span = full * static_cast<double>(w) / static_cast<double>(int64_t{1} << t.width_bits);
+    }
     t.texels = reachable_texels(tile, t.width_bits, t.height_bits);
     if (t.texels == nullptr)
     {
