@@ -254,6 +254,14 @@ TEST_F(Rays, NearTagTable)
     EXPECT_EQ(n.sprite, -1);
     EXPECT_EQ(n.sector, 1);
 
+    // Any angle counts by its low 11 bits, even the largest.
+    near_tag_rec wrapped;
+    find_near_tag(1024, 1024, -1024, 0, INT32_MAX, &wrapped, 1280, 1);
+    find_near_tag(1024, 1024, -1024, 0, 2047, &n, 1280, 1);
+    EXPECT_EQ(wrapped.sprite, s);
+    EXPECT_EQ(wrapped.sprite, n.sprite);
+    EXPECT_EQ(wrapped.distance, n.distance);
+
     find_near_tag(1024, 1024, -1024, -1, 0, &n, 1280, 1);
     EXPECT_EQ(n.sector, -1);
     EXPECT_EQ(n.sprite, -1);
