@@ -156,7 +156,7 @@ TEST_F(Rays, HitScanSprites)
     // A face sprite 32 x 64 at scale 64: 512 wide, z -16384..0.
     int16_t face = add_test_sprite(0, 1536, 1024, 0, 256);
     expect_hit(cast(1024, 1034, -1024, 0, 16384, 0, 0), 0, -1, face, 1536, 1034, -1024, "face");
-    // To the side the squared offset must be at most 512^2 / 128 = 32768: 181 is, 182 not.
+    // To the side the squared offset must be at most (32 * 64)^2 >> 7 = 32768: 181 is, 182 not.
     expect_hit(cast(1024, 1024 + 181, -1024, 0, 16384, 0, 0), 0, -1, face, 1536, 1205, -1024,
                "face at the side");
     expect_hit(cast(1024, 1024 + 182, -1024, 0, 16384, 0, 0), 0, 1, -1, 2048, 1206, -1024,
