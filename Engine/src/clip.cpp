@@ -206,13 +206,13 @@ void floor_sprite_corners(int sprite, int32_t cx[4], int32_t cy[4])
     int64_t ay = int64_t{oy} * s.scale_y;
     cx[0] = wrap_add(s.x, low32((co * ay + si * ax) >> 16));
     cy[0] = wrap_add(s.y, low32((si * ay - co * ax) >> 16));
-    // Edge offsets are negated after scaling, so turning a sprite half round mirrors it exactly.
+    // The negated edge terms are shifted after the negation, so they round toward -infinity.
     int64_t w = int64_t{t.width} * s.scale_x;
     int64_t h = int64_t{t.height} * s.scale_y;
-    cx[1] = wrap_sub(cx[0], low32((si * w) >> 16));
+    cx[1] = wrap_add(cx[0], low32((-(si * w)) >> 16));
     cy[1] = wrap_add(cy[0], low32((co * w) >> 16));
-    int32_t ux = wrap_neg(low32((co * h) >> 16));
-    int32_t uy = wrap_neg(low32((si * h) >> 16));
+    int32_t ux = low32((-(co * h)) >> 16);
+    int32_t uy = low32((-(si * h)) >> 16);
     cx[2] = wrap_add(cx[1], ux);
     cy[2] = wrap_add(cy[1], uy);
     cx[3] = wrap_add(cx[0], ux);

@@ -459,7 +459,7 @@ int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, ne
     {
         return 0;
     }
-    int32_t co = sine_table[(angle + 512) & 2047];
+    int32_t co = sine_table[wrap_add(angle, 512) & 2047];
     int32_t si = sine_table[angle & 2047];
     int32_t end_x = wrap_add(x, mulscale(co, reach, 14));
     int32_t end_y = wrap_add(y, mulscale(si, reach, 14));

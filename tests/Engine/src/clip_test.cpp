@@ -275,6 +275,34 @@ TEST_F(Clip, SpritesBlock)
     EXPECT_EQ(move(1024, 300, -3000, 0, 600).y, 900);
 }
 
+TEST_F(Clip, FloorSpriteCorners)
+{
+    // Tile 32 x 64 at scale 64: ox 16, oy 32, width term 2048, height term 4096.
+    const struct
+    {
+        int16_t angle;
+        int32_t x[4];
+        int32_t y[4];
+    } cases[] = {
+        {0, {1512, 1512, 488, 488}, {1744, 2256, 2256, 1744}},
+        // co 15137, si 6270: the negated edge terms -12840960, -62001152 and -25681920 are
+        // shifted as they stand, -195.94 -> -196, -946.06 -> -947, -391.88 -> -392.
+        {128, {1571, 1375, 428, 624}, {1959, 2432, 2040, 1567}},
+    };
+    for (const auto& c : cases)
+    {
+        int16_t s = add_test_sprite(0, 1000, 2000, 0, 32, 32, c.angle);
+        int32_t cx[4];
+        int32_t cy[4];
+        floor_sprite_corners(s, cx, cy);
+        for (int k = 0; k < 4; k++)
+        {
+            EXPECT_EQ(cx[k], c.x[k]) << c.angle << " corner " << k;
+            EXPECT_EQ(cy[k], c.y[k]) << c.angle << " corner " << k;
+        }
+    }
+}
+
 TEST_F(Clip, WallSpritesOneAndTwoSided)
 {
     add_flat_room(0, 0, 2048, 2048, -16384, 0);

@@ -156,7 +156,7 @@ TEST_F(Rays, HitScanSprites)
     // A face sprite 32 x 64 at scale 64: 512 wide, z -16384..0.
     int16_t face = add_test_sprite(0, 1536, 1024, 0, 256);
     expect_hit(cast(1024, 1034, -1024, 0, 16384, 0, 0), 0, -1, face, 1536, 1034, -1024, "face");
-    // To the side the squared offset must be at most 512^2 / 128 = 32768: 181 is, 182 not.
+    // To the side the squared offset must be at most (32 * 64)^2 >> 7 = 32768: 181 is, 182 not.
     expect_hit(cast(1024, 1024 + 181, -1024, 0, 16384, 0, 0), 0, -1, face, 1536, 1205, -1024,
                "face at the side");
     expect_hit(cast(1024, 1024 + 182, -1024, 0, 16384, 0, 0), 0, 1, -1, 2048, 1206, -1024,
@@ -253,6 +253,14 @@ TEST_F(Rays, NearTagTable)
     find_near_tag(1024, 1024, -17000, 0, 0, &n, 1280, 1);
     EXPECT_EQ(n.sprite, -1);
     EXPECT_EQ(n.sector, 1);
+
+    // Any angle counts by its low 11 bits, even the largest.
+    near_tag_rec wrapped;
+    find_near_tag(1024, 1024, -1024, 0, INT32_MAX, &wrapped, 1280, 1);
+    find_near_tag(1024, 1024, -1024, 0, 2047, &n, 1280, 1);
+    EXPECT_EQ(wrapped.sprite, s);
+    EXPECT_EQ(wrapped.sprite, n.sprite);
+    EXPECT_EQ(wrapped.distance, n.distance);
 
     find_near_tag(1024, 1024, -1024, -1, 0, &n, 1280, 1);
     EXPECT_EQ(n.sector, -1);
