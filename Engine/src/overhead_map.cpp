@@ -490,7 +490,8 @@ void draw_overhead_map(int32_t cx, int32_t cy, int32_t z, int32_t angle)
     map_view_t mv;
     mv.cx = cx;
     mv.cy = cy;
-    int64_t s1 = sine_table[-angle & 2047], s2 = sine_table[(-angle - 512) & 2047];
+    int64_t s1 = sine_table[wrap_neg(angle) & 2047];
+    int64_t s2 = sine_table[wrap_sub(wrap_neg(angle), 512) & 2047];
     mv.g = low32((int64_t{z} * 256 * s1) >> 8);
     mv.e = low32((int64_t{z} * 256 * s2) >> 8);
     mv.ga = low32((int64_t{view_aspect} * mv.g) >> 16);
