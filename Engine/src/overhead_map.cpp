@@ -372,7 +372,13 @@ static void draw_floor(const map_view_t& mv, const sector_rec& sec, int32_t n)
     if ((sec.floor_flags & 64) != 0)
     {
         const wall_rec& w0 = walls[sec.first_wall];
-        const wall_rec& w1 = walls[w0.next_point];
+        // A broken link falls back to the next wall, as the outline does.
+        int32_t next = w0.next_point;
+        if (next < sec.first_wall || next >= sec.first_wall + sec.num_walls)
+        {
+            next = sec.first_wall + (sec.num_walls > 1 ? 1 : 0);
+        }
+        const wall_rec& w1 = walls[next];
         int64_t ox = int64_t{w1.x} - w0.x, oy = int64_t{w1.y} - w0.y;
         int32_t len = int_sqrt(static_cast<uint32_t>(std::min<int64_t>(ox * ox + oy * oy, UINT32_MAX)));
         if (len == 0)
@@ -484,7 +490,8 @@ void draw_overhead_map(int32_t cx, int32_t cy, int32_t z, int32_t angle)
     map_view_t mv;
     mv.cx = cx;
     mv.cy = cy;
-    int64_t s1 = sine_table[-angle & 2047], s2 = sine_table[(-angle - 512) & 2047];
+    int64_t s1 = sine_table[wrap_neg(angle) & 2047];
+    int64_t s2 = sine_table[wrap_sub(wrap_neg(angle), 512) & 2047];
     mv.g = low32((int64_t{z} * 256 * s1) >> 8);
     mv.e = low32((int64_t{z} * 256 * s2) >> 8);
     mv.ga = low32((int64_t{view_aspect} * mv.g) >> 16);

@@ -9,6 +9,7 @@
 
 #include "Engine/src/cache.h"
 #include "Engine/src/display/display.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
@@ -177,7 +178,7 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
     }
 
     // 3. Screen steps per texel along the tile's x (xx, xy) and y (yx, yy) axes.
-    int64_t c = sine_table[(angle + 512) & 2047];
+    int64_t c = sine_table[wrap_add(angle, 512) & 2047];
     int64_t s = sine_table[angle & 2047];
     int64_t xx = (c * pz) >> 14, xy = (s * pz) >> 14;
     int64_t yx = -xy, yy = xx;

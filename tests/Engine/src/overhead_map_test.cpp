@@ -328,6 +328,10 @@ TEST(OverheadMap, ExtremeCoordinatesAndBrokenLinksAreSafe)
     walls[sectors[s].first_wall + 1].next_point = 9999;  // a link out of its sector
     sectors[s].floor_tile = 12000;                        // a picture out of range
     m.add_floor_sprite(s, big, small, 0, 5, 0, 255);
+    // Aligned to a first wall whose link leaves the wall table.
+    int16_t aligned = m.add_sector({{{12, 0}, {20, 0}, {20, 8}}}, 5);
+    sectors[aligned].floor_flags = 64;
+    walls[sectors[aligned].first_wall].next_point = 9999;
     for (int32_t zoom : {1, ZOOM, INT32_MAX, -5})
     {
         for (int32_t c : {small, 0, big})
