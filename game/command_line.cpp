@@ -157,13 +157,17 @@ static void set_all_respawn_markers()
 
 static void option_fake_players(const char* arg)
 {
+    // Without a number (/q, /qx) one player plays.
     long n = 1;
-    if (arg[2] != 0 && !option_number(arg + 2, &n))
+    char* end = nullptr;
+    std::strtol(arg + 2, &end, 10);
+    bool numbered = end != arg + 2;
+    if (numbered && !option_number(arg + 2, &n))
     {
         refuse(arg, "2-16 players");
         return;
     }
-    int32_t count = arg[2] == 0 ? 1 : static_cast<int32_t>(n % FAKE_PLAYER_LIMIT);
+    int32_t count = numbered ? static_cast<int32_t>(n % FAKE_PLAYER_LIMIT) : 1;
     if (count < 1)
     {
         refuse(arg, "2-16 players");
@@ -417,11 +421,22 @@ static const char* option_value(int argc, char** argv, int i)
 
 void prescan_game_dir(int argc, char** argv)
 {
+    // Values are skipped as the walker skips them, so "-map -game_dir" names a map.
     for (int i = 1; i + 1 < argc; i++)
     {
-        if (argv[i] != nullptr && std::strcmp(argv[i], "-game_dir") == 0 && argv[i + 1] != nullptr)
+        const char* arg = argv[i];
+        if (arg == nullptr || argv[i + 1] == nullptr)
+        {
+            continue;
+        }
+        if (std::strcmp(arg, "-game_dir") == 0)
         {
             set_game_dir(argv[i + 1]);
+            i++;
+        }
+        else if (std::strcmp(arg, "-map") == 0 || std::strcmp(arg, "-net") == 0 ||
+                 str_ieq(arg, "-name"))
+        {
             i++;
         }
     }
@@ -472,12 +487,13 @@ void parse_command_line(int argc, char** argv)
         }
         else if (std::strcmp(arg, "-net") == 0)
         {
-            // The file is the transport's to read.
+            // The file is the transport's to read. Without one the option is ignored, as
+            // its message says.
             if (option_value(argc, argv, i) != nullptr)
             {
                 i++;
+                set_all_respawn_markers();
             }
-            set_all_respawn_markers();
         }
         else if (std::strcmp(arg, "-game_dir") == 0)
         {

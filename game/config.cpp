@@ -588,12 +588,12 @@ void CONFIG_WriteSetup()
     put_number(screen, "Messages", s.show_messages);
     put_number(screen, "Out", s.lockout);
     put_number(screen, "ShowFPS", s.show_frame_rate & 1);
-    // Without a mode set (or while drawing goes to a tile) there is no frame size to take:
-    // keep what was read.
-    bool mode_set = graphics_mode == GRAPHICS_MODE_ON && frame_target_kind == TARGET_DISPLAY &&
-                    frame_width > 0 && frame_height > 0;
-    put_number(screen, "ScreenWidth", mode_set ? frame_width : ScreenWidth);
-    put_number(screen, "ScreenHeight", mode_set ? frame_height : ScreenHeight);
+    // The frame size of the last mode set; the shut-down has closed the display by now, but
+    // its frame size stays. Before any mode (or while drawing goes to a tile) there is no frame
+    // size to take: keep what was read.
+    bool frame_known = frame_target_kind == TARGET_DISPLAY && frame_width > 0 && frame_height > 0;
+    put_number(screen, "ScreenWidth", frame_known ? frame_width : ScreenWidth);
+    put_number(screen, "ScreenHeight", frame_known ? frame_height : ScreenHeight);
     put_number(screen, "FullScreen", FullScreen);
     put_number(screen, "ScreenSize", s.screen_size);
     put_number(screen, "ExtScreenSize", s.ext_screen_size);

@@ -325,11 +325,44 @@ void program_entry(int argc, char** argv)
     // 18.
     read_save_slot_names();
 
+    // 22.
+    if (net_mode == 255)
+    {
+        net_mode = 1;
+    }
+
     // 24.
     if (autoaim_vote != 0)
     {
         game_settings.auto_aim = 0;
     }
+
+    // 25. The timbre bank is only looked up; nothing reads it.
+    std::printf("loadtmb()\n");
+    int timbres = file_open("b3dtimbr.tmb", 1);
+    if (timbres >= 0)
+    {
+        file_close(timbres);
+    }
+
+    // 27.
+    if (net_player_count >= 2)
+    {
+        game_settings.player_count = net_player_count;
+    }
+    else if (user_map_name[0] != 0)
+    {
+        game_settings.chosen_level = 7;
+        game_settings.chosen_episode = 0;
+        game_settings.start_action = 1;
+    }
+
+    // 29.-30.
+    if (game_settings.player_count > 1)
+    {
+        start_player_count = static_cast<uint8_t>(game_settings.player_count);
+    }
+    game_settings.level_in_play = -1;
 
     // 32.
     std::printf("Loading palette/lookups.\n");
@@ -345,6 +378,12 @@ void program_entry(int argc, char** argv)
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.
     apply_brightness(game_settings.brightness / 4, base_palette);
+
+    // 35.
+    if (key_state[KEY_ESCAPE] != 0)
+    {
+        game_exit(" ");
+    }
 
     // 38. Until the main loop is built: show the frame until the window is closed or Escape
     // is pressed. Without a screen nobody can do either, so one frame is shown.

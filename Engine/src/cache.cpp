@@ -109,7 +109,8 @@ void ALLOCACHE(uint8_t** Newhandle, int32_t Newbytes, uint8_t* Newlock)
     if (Newbytes < 0 || want > Cachesize)
     {
         std::printf("Cachesize: %d\n", Cachesize);
-        print_pointer_field("*Newhandle: ", Newhandle != nullptr ? *Newhandle : nullptr);
+        // The handle itself (where the owner keeps its pointer), not the pointer it holds.
+        print_pointer_field("*Newhandle: ", Newhandle);
         std::printf(", Newbytes: %lld, *Newlock: %d\n", static_cast<long long>(want),
                     Newlock != nullptr ? *Newlock : 0);
         report_cache_failure("BUFFER TOO BIG TO FIT IN CACHE!\n");

@@ -1,5 +1,6 @@
 // Keyboard state under one-byte key codes (set 1 make codes, extended keys folded into
-// 0x5A-0x69), the last key pressed, the key-waiting flag, characters and key names.
+// the free codes 0x5A-0x6C), the last key pressed, the key-waiting flag, characters and
+// key names.
 // Owns key_state and the tables; fed one scan byte at a time by the event driver.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/fixed.h"
@@ -24,6 +25,10 @@ static map_point_t clipped[MAX_MAP_POINTS];
 static bool visited[MAX_MAP_POINTS];
 static int64_t crossings[MAX_MAP_POINTS];
 static int16_t map_sprites[MAX_MAP_SPRITES];
+// A tile copied out to all 2^(width bits + height bits) texels its spans can address, for
+// tiles smaller than that (one texel wide or high, or a sprite widened by a bit).
+static constexpr size_t PADDED_TILE_LIMIT = size_t{1} << 22;
+static uint8_t padded_tile[PADDED_TILE_LIMIT];
 
 // The map transform of the current draw_overhead_map.
 struct map_view_t
@@ -294,6 +299,25 @@ static int32_t usable_tile(int32_t tile)
     return tile_pixels[tile] != nullptr ? tile : -1;
 }
 
+// The tile's texels, or a copy padded with holes when the spans could read past them;
+// null when the copy would not fit.
+static const uint8_t* reachable_texels(int32_t tile, int32_t width_bits, int32_t height_bits)
+{
+    size_t reach = size_t{1} << (width_bits + height_bits);
+    size_t bytes = static_cast<size_t>(tile_width[tile]) * static_cast<size_t>(tile_height[tile]);
+    if (reach <= bytes)
+    {
+        return tile_pixels[tile];
+    }
+    if (reach > PADDED_TILE_LIMIT)
+    {
+        return nullptr;
+    }
+    std::memcpy(padded_tile, tile_pixels[tile], bytes);
+    std::memset(padded_tile + bytes, TRANSPARENT_TEXEL, reach - bytes);
+    return padded_tile;
+}
+
 static const uint8_t* palette_shades(int32_t palette)
 {
     const uint8_t* s = palette >= 0 && palette < MAX_PALETTES ? shade_tables[palette] : nullptr;
@@ -325,15 +349,21 @@ static int32_t clip_outline(int32_t n)
 
 static void draw_floor(const map_view_t& mv, const sector_rec& sec, int32_t n)
 {
-    int32_t tile = usable_tile(sec.floor_tile);
+    // A floor picture the table does not hold is drawn as picture 0, as the 3D view does.
+    int32_t floor_tile = sec.floor_tile >= 0 && sec.floor_tile < TILE_LIMIT ? sec.floor_tile : 0;
+    int32_t tile = usable_tile(floor_tile);
     if (tile < 0)
     {
         return;
     }
     map_texture_t t{};
-    t.texels = tile_pixels[tile];
     t.width_bits = tile_size_log2[tile] & 15;
     t.height_bits = tile_size_log2[tile] >> 4;
+    t.texels = reachable_texels(tile, t.width_bits, t.height_bits);
+    if (t.texels == nullptr)
+    {
+        return;
+    }
     t.shade_table = palette_shades(sec.floor_palette);
     t.shade = clamp_shade(sec.floor_shade);
     t.mode = FILL_PLAIN;
@@ -413,22 +443,34 @@ static void draw_floor_sprite(const map_view_t& mv, const sector_rec& sec, int16
         return;
     }
     map_texture_t t{};
-    t.texels = tile_pixels[tile];
     t.width_bits = tile_size_log2[tile] & 15;
     t.height_bits = tile_size_log2[tile] >> 4;
+    // World point = c0 + s e1 + t e2 with s, t in 0..1 across the tile. The 32-bit range
+    // spans 2^k columns; a width that is not a power of two takes one bit more and a step
+    // scaled by width / 2^k, so every column shows, and the columns beyond are holes.
+    const double full = 4294967296.0;
+    double u_span = full;
+    if (w != (int64_t{1} << t.width_bits) &&
+        (size_t{1} << (t.width_bits + 1 + t.height_bits)) <= PADDED_TILE_LIMIT)
+    {
+        t.width_bits++;
+        u_span = full * static_cast<double>(w) / static_cast<double>(int64_t{1} << t.width_bits);
+    }
+    t.texels = reachable_texels(tile, t.width_bits, t.height_bits);
+    if (t.texels == nullptr)
+    {
+        return;
+    }
     t.shade_table = palette_shades(sp.palette);
     int32_t base = (sec.ceiling_flags & 1) != 0 ? sec.ceiling_shade : sec.floor_shade;
     t.shade = clamp_shade(base + sp.shade + 6);
     t.mode = (sp.cstat & 2) != 0 ? FILL_TRANSLUCENT : FILL_MASKED;
     t.reverse_blend = (sp.cstat & 512) != 0 ? 1 : 0;
-    // World point = c0 + s e1 + t e2 with s, t in 0..1 across the tile: the whole 32-bit
-    // range spans it, so a width that is not a power of two is scaled onto its 2^k columns.
-    const double full = 4294967296.0;
-    double su = (sp.cstat & 4) != 0 ? -full : full;
+    double su = (sp.cstat & 4) != 0 ? -u_span : u_span;
     double sv = (sp.cstat & 8) != 0 ? -full : full;
     double sx_x = e2y / det * su, sx_y = -e2x / det * su;
     double ty_x = -e1y / det * sv, ty_y = e1x / det * sv;
-    double uc = -(sx_x * c0x + sx_y * c0y) + ((sp.cstat & 4) != 0 ? full - 1 : 0);
+    double uc = -(sx_x * c0x + sx_y * c0y) + ((sp.cstat & 4) != 0 ? u_span - 1 : 0);
     double vc = -(ty_x * c0x + ty_y * c0y) + ((sp.cstat & 8) != 0 ? full - 1 : 0);
     if (screen_gradients(mv, sx_x, sx_y, uc, ty_x, ty_y, vc, t))
     {

@@ -287,14 +287,22 @@ bool write_delta_records_file(const void* records, int32_t rec_size, int32_t cou
         count *= rec_size;
         rec_size = 1;
     }
-    if (count <= 0 || rec_size <= 0)
+    if (rec_size <= 0)
     {
         return true;
     }
     lock_buffers(200);
     const uint8_t* rec = static_cast<const uint8_t*>(records);
     bool ok = true;
-    std::memcpy(chunk_buf, rec, static_cast<size_t>(rec_size));
+    // The stream always starts with record 0, also for a count below 1.
+    if (rec != nullptr)
+    {
+        std::memcpy(chunk_buf, rec, static_cast<size_t>(rec_size));
+    }
+    else
+    {
+        std::memset(chunk_buf, 0, static_cast<size_t>(rec_size));
+    }
     int32_t k = rec_size;
     if (k > LZW_CHUNK - rec_size)
     {
@@ -373,15 +381,22 @@ static bool read_records(void* records, int32_t rec_size, int32_t count, pull_fn
         count *= rec_size;
         rec_size = 1;
     }
-    if (count <= 0 || rec_size <= 0)
+    if (rec_size <= 0)
     {
         return true;
     }
     lock_buffers(200);
     uint8_t* rec = static_cast<uint8_t*>(records);
+    int32_t chunk_len = next_chunk(pull, ctx, rec_size);
+    if (count < 1)
+    {
+        // The stream still holds record 0 (the writer always writes it): it is consumed so
+        // the next stream lines up, but the caller holds no record to put it in.
+        lock_buffers(1);
+        return chunk_len > 0;
+    }
     size_t total = static_cast<size_t>(count) * static_cast<size_t>(rec_size);
     bool ok = false;
-    int32_t chunk_len = next_chunk(pull, ctx, rec_size);
     int32_t i = 0;
     if (chunk_len > 0)
     {

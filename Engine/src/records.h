@@ -22,11 +22,12 @@ int32_t lzw_compress(const uint8_t* in, int32_t len, uint8_t* out);
 // bytes past size.
 int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out);
 
-// Writes count records of size rec_size; false when the stream could not be written.
+// Writes count records of size rec_size; false when the stream could not be written. A
+// count below 1 still writes record 0, as the stream always starts with it.
 bool write_delta_records_file(const void* records, int32_t rec_size, int32_t count, FILE* f);
 
 // Read count records back; false when the stream is short or damaged, in which case the
-// records not read are zeroed.
+// records not read are zeroed. A count below 1 consumes the stream's record 0 unstored.
 bool read_delta_records_file(void* records, int32_t rec_size, int32_t count, FILE* f);
 bool read_delta_records(void* records, int32_t rec_size, int32_t count, int handle);
 

@@ -21,8 +21,8 @@ static int16_t* const item_top = lower_edge;
 static int16_t* const item_bottom = upper_edge;
 static int16_t edge_scratch[VIEW_COLUMN_ENTRIES];
 
-// Texels of the last column of a tile whose height is not a power of two, padded with holes:
-// such heights wrap at the next power of two, which would read past the tile.
+// Texels of the last column of a tile whose height is not a power of two: such heights wrap at
+// the next power of two, which would read past the tile.
 static uint8_t padded_column[1 << 16];
 
 // A copy of a floor sprite's tile padded with holes to the texel range its spans can reach.
@@ -148,7 +148,7 @@ static bool column_source(int32_t pic, column_source_t* src)
 }
 
 // Texels of a texture column, wrapped into the tile; the last column of a height that is not
-// a power of two comes from the padded copy.
+// a power of two comes from a copy that reads on into the first columns.
 static const uint8_t* column_texels(const column_source_t& src, int32_t col)
 {
     if (src.pow2_w)
@@ -172,12 +172,13 @@ static const uint8_t* column_texels(const column_source_t& src, int32_t col)
     {
         return texels;
     }
+    // As for solid walls, the rows past the end read on into the first columns.
     int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
-    std::memcpy(padded_column, texels, static_cast<size_t>(std::min(src.height, reach)));
-    if (reach > src.height)
+    int64_t size = int64_t{src.width} * src.height;
+    int64_t first = int64_t{col} * src.height;
+    for (int32_t i = 0; i < reach; i++)
     {
-        std::memset(padded_column + src.height, TRANSPARENT_TEXEL,
-                    static_cast<size_t>(reach - src.height));
+        padded_column[i] = src.pixels[(first + i) % size];
     }
     return padded_column;
 }
@@ -189,6 +190,10 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
     x2 = std::min(x2, view_width - 1);
     column_source_t src;
     if (!column_source(valid_picture(draw_tile), &src) || x1 > x2)
+    {
+        return;
+    }
+    if ((top[x1] > view_height && top[x2] > view_height) || (bottom[x1] < 0 && bottom[x2] < 0))
     {
         return;
     }
@@ -255,11 +260,43 @@ void draw_translucent_column_pair(int32_t x)
     draw_translucent_column(x + 1);
 }
 
-// Translucent columns x1..x2, walked in pairs.
-static void draw_translucent_columns(int32_t x1, int32_t x2)
+// The blending loops read palette.dat's table; without one nothing translucent is drawn.
+static bool blending_ready()
 {
+    if (translucency_table == nullptr)
+    {
+        return false;
+    }
+    set_translucency_table(translucency_table);
+    return true;
+}
+
+void draw_translucent_wall_columns(int32_t x1, int32_t x2)
+{
+    int16_t pic = static_cast<int16_t>(valid_picture(draw_tile));
+    mark_tile_used(pic);
+    if (tile_width[pic] <= 0 || tile_height[pic] <= 0 || !blending_ready())
+    {
+        return;
+    }
+    ensure_tile_loaded(pic);
     int32_t x = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
+    // Leading columns outside the window's shape draw nothing.
+    while (x <= x2 && start_top(x) > start_bottom(x))
+    {
+        x++;
+    }
+    if (x > x2)
+    {
+        timer_service();
+        return;
+    }
+    if (x & 1)
+    {
+        draw_translucent_column(x);
+        x++;
+    }
     for (; x + 1 <= x2; x += 2)
     {
         draw_translucent_column_pair(x);
@@ -566,7 +603,7 @@ static void draw_item_columns(const sprite_rec& s, int32_t lx, int32_t rx)
 {
     if (s.cstat & 2)
     {
-        draw_translucent_columns(lx, rx);
+        draw_translucent_wall_columns(lx, rx);
     }
     else
     {
@@ -1168,6 +1205,10 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
     floor_shades = shade_tables[pal];
     floor_rate = sector_rate(mul_sar32(sprite_shade_rate, view_range, 16), s.sector);
     floor_translucent = (s.cstat & 2) != 0;
+    if (floor_translucent && !blending_ready())
+    {
+        return;
+    }
     set_span_masked_shifts(wb, hb);
     set_span_translucent_shifts(wb, hb);
     floor_u = -((oq * axis[0][0] + axis[0][1] * orr) >> 6);
@@ -1307,7 +1348,7 @@ void render_masked_wall(int32_t k)
     if (wr.cstat & 128)
     {
         set_translucency_order((wr.cstat >> 9) & 1);
-        draw_translucent_columns(x1, x2);
+        draw_translucent_wall_columns(x1, x2);
     }
     else
     {
@@ -1489,7 +1530,7 @@ void render_masked_pass()
         int32_t kept = 0;
         for (int32_t i = 0; i < sprite_sort_count; i++)
         {
-            if (view_sprites[sprite_order[i]].owner >= 0 || i == sprite_sort_count - 1)
+            if (view_sprites[sprite_order[i]].owner >= 0)
             {
                 sprite_order[kept] = sprite_order[i];
                 sprite_screen_x[kept] = sprite_screen_x[i];
@@ -1569,6 +1610,9 @@ void finish_mirror()
     }
     int32_t w = c2 - c1;
     int32_t dest = last - c2;
+    bool first_widened = c1 < mirror_col1;
+    mirror_col1 = c1;
+    mirror_col2 = w;
     int32_t r1 = std::max(mirror_row1, 0);
     int32_t r2 = std::min(mirror_row2, view_height);
     for (int32_t y = r1; y < r2; y++)
@@ -1578,6 +1622,12 @@ void finish_mirror()
         if (w > 0)
         {
             mirror_row[w] = mirror_row[w - 1];
+            // The widened first column lies outside what the reflected view drew, like the
+            // last one: it repeats its neighbour instead of showing stale pixels.
+            if (first_widened)
+            {
+                mirror_row[0] = mirror_row[1];
+            }
         }
         copy_bytes_reversed(mirror_row + w, row + dest, w + 1);
         timer_service();

@@ -37,6 +37,10 @@ void draw_translucent_column(int32_t x);
 // Columns x and x + 1 as two single calls would draw them; columns outside the view are left.
 void draw_translucent_column_pair(int32_t x);
 
+// Translucent columns x1..x2 of the current wall picture: leading columns outside the
+// window's shape skipped, an odd first column alone, then pairs; runs the timer service.
+void draw_translucent_wall_columns(int32_t x1, int32_t x2);
+
 // Draws the current floor sprite between its top and bottom arrays over columns x1..x2.
 void render_floor_sprite_spans(int32_t x1, int32_t x2);
 

@@ -450,7 +450,8 @@ void flip_page()
 {
     display_flip();
     timer_service();
-    if (game_clock >= last_age_clock + AGE_CACHE_TICKS || game_clock < last_age_clock)
+    // In 64 bits: near the clock's top the sum would wrap and age on every frame.
+    if (game_clock >= int64_t{last_age_clock} + AGE_CACHE_TICKS || game_clock < last_age_clock)
     {
         last_age_clock = game_clock;
         age_cache();

@@ -48,7 +48,7 @@ const char* parse_tables(const uint8_t* bytes, int32_t size);
 // Next number 0..65535 of the game's deterministic sequence.
 int32_t engine_random();
 
-// Table approximation of sqrt(v) (close to it, not always its floor); 0..65532.
+// Table approximation of sqrt(v) (close to it, not always its floor); 0..65530.
 int32_t int_sqrt(uint32_t v);
 
 // Angle 0..2047 of the vector (dx, dy), 0 along +x, 512 along +y; (0, 0) gives 0.

@@ -132,8 +132,9 @@ static bool read_art_file(int handle, int32_t number)
     int64_t offset = ART_HEADER_BYTES + static_cast<int64_t>(table_bytes);
     for (int32_t i = first; i <= last; i++)
     {
-        // A negative size would pass a product test and be drawn with negative extents.
-        if (tile_width[i] <= 0 || tile_height[i] <= 0)
+        // A negative size would pass a product test and be drawn with negative extents. A
+        // zero size stays as stored: the other one still sets its size nibble.
+        if (tile_width[i] < 0 || tile_height[i] < 0)
         {
             tile_width[i] = 0;
             tile_height[i] = 0;
@@ -307,10 +308,31 @@ void mark_tile_used(int16_t tile)
     tile_used_bits[tile >> 3] = static_cast<uint8_t>(tile_used_bits[tile >> 3] | (1 << (tile & 7)));
 }
 
+// Bytes the cache holds for the tile's pixels; -1 when no cache entry owns them.
+static int64_t tile_block_bytes(int16_t tile)
+{
+    for (int32_t i = 0; i < cacnum; i++)
+    {
+        if (cache_entries[i].owner == &tile_pixels[tile])
+        {
+            return int64_t{cache_entries[i].length} - CACHE_ENTRY_SLACK;
+        }
+    }
+    return -1;
+}
+
 void redirect_view_to_tile(int16_t tile, int32_t width, int32_t height)
 {
-    if (tile < 0 || tile >= TILE_LIMIT || width <= 0 || height <= 0 || width > INT16_MAX ||
-        height > INT16_MAX)
+    // Drawing writes width * height bytes from the tile's pointer: a block in the cache must
+    // be large enough (a block of the caller's own is the caller's to size).
+    bool fits = tile >= 0 && tile < TILE_LIMIT && width > 0 && height > 0 &&
+                width <= INT16_MAX && height <= INT16_MAX && tile_pixels[tile] != nullptr;
+    if (fits)
+    {
+        int64_t held = tile_block_bytes(tile);
+        fits = held < 0 || int64_t{width} * height <= held;
+    }
+    if (!fits)
     {
         push_view_target(nullptr, 0, 0);  // refused, so the caller's restore stays matched
         return;

@@ -64,8 +64,8 @@ int32_t tile_anim_offset(int16_t tile);
 void mark_tile_used(int16_t tile);
 
 // Makes the tile (its pixels, taken to be width x height) the drawing target through the
-// view stack; undone by restore_view_target. A tile without pixels is refused (the target
-// stays) but still owes its restore.
+// view stack; undone by restore_view_target. A tile without pixels, or whose cache block is
+// smaller than width x height, is refused (the target stays) but still owes its restore.
 void redirect_view_to_tile(int16_t tile, int32_t width, int32_t height);
 
 // Transposes a square tile's pixels in place; other tiles are left alone.

@@ -3,6 +3,7 @@
 // change a sprite's `sector` or `status` field or the list arrays.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -95,6 +96,9 @@ struct sprite_rec
     int16_t aux;
 };
 
+// Maps hold the records little-endian, byte for byte as they lie in memory here; the loader
+// and the data kit copy them whole.
+static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(sector_rec) == SECTOR_REC_SIZE);
 static_assert(offsetof(sector_rec, ceiling_height) == 4);
 static_assert(offsetof(sector_rec, floor_height) == 8);

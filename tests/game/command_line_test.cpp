@@ -118,6 +118,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
                        8);
          }},
         {{"/q20"}, "Fake multiplayer mode.\n", [] { EXPECT_EQ(S.player_count, 3); }},
+        {{"/qx"}, "Fake multiplayer mode.\n", [] {
+             EXPECT_EQ(S.fake_player_count, 1);
+             EXPECT_EQ(S.player_count, 1);
+         }},
         {{"/q0", "/q17"}, "Option /q0 is out of range (2-16 players): ignored.\n"
                           "Option /q17 is out of range (2-16 players): ignored.\n",
          [] {
@@ -162,6 +166,10 @@ TEST_F(CommandLine, OptionsAndTheSettingsTheyProduce)
              EXPECT_EQ(S.chosen_respawn_markers, 1);
              EXPECT_EQ(S.skill, 2);  // the file name is no option
          }},
+        {{"-net"}, "Option -net needs a value: ignored.\n", [] {
+             EXPECT_EQ(S.respawn_markers, 0);
+             EXPECT_EQ(S.chosen_respawn_markers, 0);
+         }},
         {{"-game_dir", "/tmp/g", "-stun", "-name", "?X"}, "", [] {
              EXPECT_STREQ(game_dir(), "/tmp/g");
              EXPECT_EQ(stun_mode, 1);
@@ -204,6 +212,17 @@ TEST_F(CommandLine, GameFolderIsKnownBeforeTheArchiveSearch)
     }
     prescan_game_dir(static_cast<int>(argv.size()), argv.data());
     EXPECT_STREQ(game_dir(), "data");
+
+    // As the value of another long option it is no option, for the walker nor here.
+    archive_reset();
+    std::vector<std::string> valued = {"brax3d", "-map", "-game_dir", "elsewhere"};
+    std::vector<char*> valued_argv;
+    for (std::string& a : valued)
+    {
+        valued_argv.push_back(a.data());
+    }
+    prescan_game_dir(static_cast<int>(valued_argv.size()), valued_argv.data());
+    EXPECT_STREQ(game_dir(), "");
 }
 
 namespace

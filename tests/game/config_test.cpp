@@ -108,6 +108,7 @@ protected:
         config_reset();
         config_tree_reset();
         archive_reset();
+        display_reset();  // the setup writes the frame's size when a frame exists
         std::memset(key_state, 0, sizeof(key_state));
         game_settings.show_messages = 1;  // as the command line leaves it
         str_copy(setup_file_name, sizeof(setup_file_name), dir.file("brax3d.cfg").c_str());
@@ -554,4 +555,15 @@ TEST(SetupRun, WrittenAtExitAndReadNextRun)
     EXPECT_NE(second.output.find("init_new_res_vars 800 600"), std::string::npos) << second.output;
     EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 800");
     EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 600");
+
+    // A size the display cannot set is replaced by the mode it did set, and that is written.
+    text.replace(text.find("ScreenWidth = 800\nScreenHeight = 600"), 36,
+                 "ScreenWidth = -5\nScreenHeight = -7");
+    write_text(dir.file("brax3d.cfg"), text);
+    run_result_t third = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_EQ(third.exit_code, 0);
+    EXPECT_NE(third.output.find("init_new_res_vars 640 480"), std::string::npos) << third.output;
+    text = read_text(dir.file("brax3d.cfg"));
+    EXPECT_EQ(line_of(text, "ScreenWidth"), "ScreenWidth = 640");
+    EXPECT_EQ(line_of(text, "ScreenHeight"), "ScreenHeight = 480");
 }

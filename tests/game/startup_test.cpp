@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
+#include "game/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -181,13 +188,59 @@ TEST(Startup, EngineStartNeedsTablesAndPalette)
             << r.output;
         EXPECT_EQ(r.exit_code, 1) << c.left_out;
     }
-    // With both, start-up goes on to the art headers and the palette/lookups step.
+    // With both, start-up goes on to the art headers, the timbre bank (absent here) and the
+    // palette/lookups step.
     temp_dir_t dir;
     make_archive(dir, "brax3d_one.grp", "one", 0xBBC9CE44u);
     run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
     size_t art = r.output.find("Loading art header.\n");
+    size_t timbres = r.output.find("\nloadtmb()\n");
     size_t palette = r.output.find("Loading palette/lookups.\n");
     size_t mode = r.output.find("init_new_res_vars 640 480\n");
-    EXPECT_TRUE(art != std::string::npos && art < palette && palette < mode) << r.output;
+    EXPECT_TRUE(art != std::string::npos && art < timbres && timbres < palette && palette < mode)
+        << r.output;
     EXPECT_EQ(r.exit_code, 0);
+}
+
+static void announcing_hook()
+{
+    std::printf("hook\n");
+}
+
+TEST(Startup, GameExitRunsTheHookPrintsItsMessageAndCleansUp)
+{
+    // The hook runs before the message; one blank prints an empty message, an empty one
+    // nothing; brax3d.tmp is deleted; the code given is the exit code.
+    const struct
+    {
+        const char* message;
+        int code;
+        const char* printed;
+    } cases[] = {
+        {"", 0, "hook\n"},
+        {" ", 0, "hook\n\n\n"},
+        {"Bye now", 0, "hook\n\nBye now\n"},
+        {"", 1, "hook\n"},
+    };
+    for (const auto& c : cases)
+    {
+        temp_dir_t dir;
+        std::string out = dir.file("out.txt");
+        write_text(dir.file("brax3d.tmp"), "saved menu state");
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.path.c_str()) != 0 || std::freopen(out.c_str(), "w", stdout) == nullptr)
+                {
+                    std::abort();
+                }
+                set_shutdown_hook(announcing_hook);
+                game_exit(c.message, c.code);
+            },
+            testing::ExitedWithCode(c.code), "");
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.printed) << "message '" << c.message << "'";
+        EXPECT_FALSE(std::filesystem::exists(dir.file("brax3d.tmp"))) << c.message;
+    }
 }

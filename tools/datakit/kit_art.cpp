@@ -105,7 +105,8 @@ std::vector<uint8_t> art_build(int32_t first, const std::vector<art_tile_t>& til
     return b;
 }
 
-// Four frames of a forward animation: the first tile carries the word, the rest are frames.
+// Four frames of an animation of the given kind: the first tile carries the word (three
+// more frames), the rest are the frames.
 static void add_animation(std::vector<art_tile_t>& tiles, int16_t size, int32_t kind,
                           int32_t speed, int32_t seed)
 {

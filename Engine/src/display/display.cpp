@@ -12,6 +12,7 @@
 #include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/pixels.h"
+#include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/view.h"
 #include "game/settings.h"
@@ -61,16 +62,22 @@ static bool shift_enter_held = false;
 static bool quit_requested = false;
 static bool relative_mouse_warned = false;
 
+// The fatal exit shuts SDL down before it prints, and that frees SDL's error text: the
+// reports below print a copy.
 [[noreturn]] static void sdl_call_failed(const char* call, int line)
 {
+    char error[512];
+    str_copy(error, sizeof(error), SDL_GetError());
     fatal_error(EXIT_FAILURE_CODE, "SDL: %s failed!\nSDL: SDL_Error: %s.\nSDL: FILE: %s\nSDL: LINE: %d",
-                call, SDL_GetError(), DRIVER_SOURCE, line);
+                call, error, DRIVER_SOURCE, line);
 }
 
 [[noreturn]] static void sdl_create_failed(const char* what, int line)
 {
+    char error[512];
+    str_copy(error, sizeof(error), SDL_GetError());
     fatal_error(EXIT_FAILURE_CODE, "SDL: Failed to %s!\nSDL: SDL_Error: %s.\nSDL: FILE: %s\nSDL: LINE: %d",
-                what, SDL_GetError(), DRIVER_SOURCE, line);
+                what, error, DRIVER_SOURCE, line);
 }
 
 // Fatal check of an SDL call that returns 0 on success; the message shows the call's text.
@@ -395,6 +402,10 @@ void init_new_res_vars()
     {
         row_offset[i] = i * frame_pitch;
     }
+    // The renderer rebuilds its view tables for the new frame at its next scene.
+    tables_aspect_recip = -1;
+    tables_width = -1;
+    tables_range = -1;
     set_pixel_pitch(frame_pitch);
     set_view_window(0, 0, frame_width - 1, frame_height - 1);
 }
@@ -411,6 +422,14 @@ static void upload_colours()
 
 static void create_window(int32_t w, int32_t h)
 {
+    // A window re-created at the same size (Alt+Enter) keeps its frame at the same address:
+    // the key may arrive through an event pump nested in drawing that holds the address.
+    uint8_t* kept_frame = nullptr;
+    if (surface != nullptr && surface->w == w && surface->h == h)
+    {
+        kept_frame = frame_storage;
+        frame_storage = nullptr;
+    }
     if (window != nullptr)
     {
         destroy_window();
@@ -458,7 +477,12 @@ static void create_window(int32_t w, int32_t h)
     // The palette's fourth byte lands in the alpha channel: the frame is opaque whatever it says.
     SDL_CHECK(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE));
 
-    frame_storage = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
+    frame_storage = kept_frame;
+    if (frame_storage == nullptr)
+    {
+        frame_storage = static_cast<uint8_t*>(
+            std::calloc(static_cast<size_t>(w) * static_cast<size_t>(h), 1));
+    }
     if (frame_storage != nullptr)
     {
         surface = SDL_CreateRGBSurfaceWithFormatFrom(frame_storage, w, h, 8, w, SDL_PIXELFORMAT_INDEX8);
@@ -511,7 +535,9 @@ int display_set_mode(int32_t width, int32_t height)
 
 void display_switch_fullscreen()
 {
-    if (surface == nullptr)
+    // While a tile is the drawing target the view stack holds the frame's address: a new
+    // window would free that frame under it, so the switch is ignored until the tile is done.
+    if (surface == nullptr || frame_target_kind == TARGET_TILE)
     {
         return;
     }

@@ -52,7 +52,8 @@ void display_open(int argc, char** argv, const char* title, const char* class_na
 // Sets a video mode, correcting a size that is too high or not in the list; returns 0.
 int display_set_mode(int32_t width, int32_t height);
 
-// Toggles full screen at the current frame size (re-creates the window).
+// Toggles full screen at the current frame size (re-creates the window); nothing without a
+// window or while a tile is the drawing target.
 void display_switch_fullscreen();
 
 // Shuts SDL's video down and forgets the window; harmless when it never started.

@@ -189,31 +189,63 @@ TEST_F(Archive, CrcIsTheWholeFilesStandardCrc)
     EXPECT_EQ(archive_crc32(0), 0x12345678u);
 }
 
+// The fatal paths print their exact texts (standard input empty, so the key wait returns).
+struct fatal_case_t
+{
+    const char* what;
+    std::string path;  // the archive the case works with
+    void (*run)(const std::string& path);
+    std::string output;
+    int exit_code;
+};
+
 TEST_F(Archive, FatalHandleErrors)
 {
-    EXPECT_EXIT(
-        {
-            archive_reset();
-            open_archive(a_path.c_str());
-            for (int i = 0; i < 65; i++)
-            {
-                file_open("TWICE.TXT", 1);
-            }
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(
-        {
-            int h = file_open(a_path.c_str(), 0);
-            file_close(h);
-            file_close(h);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(
-        {
-            char c;
-            file_read(99, &c, 1);
-        },
-        testing::ExitedWithCode(1), "");
+    std::string missing = dir.file("missing.grp");
+    const std::string loading = "Loading " + a_path + " ...\n";
+    const std::string invalid = "Invalide handle. Unrecoverable error.\n";
+    const fatal_case_t cases[] = {
+        {"65 handles", a_path,
+         [](const std::string& p) {
+             open_archive(p.c_str());
+             for (int i = 0; i < 65; i++)
+             {
+                 file_open("TWICE.TXT", 1);
+             }
+         },
+         loading + "Too Many files open!\n", 1},
+        {"closed twice", a_path,
+         [](const std::string& p) {
+             int h = file_open(p.c_str(), 0);
+             file_close(h);
+             file_close(h);
+         },
+         invalid, 1},
+        {"read of handle 99", a_path,
+         [](const std::string&) {
+             char c;
+             file_read(99, &c, 1);
+         },
+         invalid, 1},
+        {"seek of a free handle", a_path, [](const std::string&) { file_seek(40, 0, FILE_SEEK_START); },
+         invalid, 1},
+        {"length of -1", a_path, [](const std::string&) { file_length(-1); }, invalid, 1},
+        {"archive that cannot be opened", missing,
+         [](const std::string& p) { open_archive(p.c_str()); },
+         "Loading " + missing + " ...\nError: Unable to open file " + missing + ".\n", 1},
+    };
+    for (const fatal_case_t& c : cases)
+    {
+        run_result_t r = run_in_child(
+            [](void* ctx) {
+                const fatal_case_t* fc = static_cast<const fatal_case_t*>(ctx);
+                archive_reset();
+                fc->run(fc->path);
+            },
+            const_cast<fatal_case_t*>(&c));
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.what;
+        EXPECT_EQ(r.output, c.output) << c.what;
+    }
 }
 
 TEST_F(Archive, GameFolder)

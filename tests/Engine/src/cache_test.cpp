@@ -174,6 +174,27 @@ TEST_F(Cache, AgeingLowersOnlyEvictableLocks)
     }
 }
 
+TEST_F(Cache, AgeingSliceIsASixteenthPlusOne)
+{
+    // 32 resources and the free rest: 33 entries, three per call. The cursor starts at entry
+    // 0, then wraps to the last entry (the free rest) and walks down.
+    for (int i = 0; i < 32; i++)
+    {
+        alloc(i, 100, 100);
+    }
+    ASSERT_EQ(cacnum, 33);
+    age_cache();
+    EXPECT_EQ(lock[0], 99);
+    EXPECT_EQ(lock[31], 99);
+    EXPECT_EQ(lock[30], 100);
+    EXPECT_EQ(lock[1], 100);
+    age_cache();
+    EXPECT_EQ(lock[30], 99);
+    EXPECT_EQ(lock[29], 99);
+    EXPECT_EQ(lock[28], 99);
+    EXPECT_EQ(lock[27], 100);
+}
+
 TEST_F(Cache, MemoryRoutines)
 {
     uint8_t buf[16] = {9, 8, 7, 6, 5, 4, 3, 2, 1};
@@ -267,20 +288,24 @@ TEST_F(Cache, FailuresAreReportedAndFatal)
     }
 }
 
+static std::string hex_pointer(const void* p)
+{
+    char b[32];
+    std::snprintf(b, sizeof(b), "0x%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return b;
+}
+
 TEST_F(Cache, FailureReportText)
 {
     run_result_t r = run_in_child([](void*) { all_held(); }, nullptr);
-    std::string ptr = "0x" + [] {
-        char b[32];
-        std::snprintf(b, sizeof(b), "%016llX", static_cast<unsigned long long>(
-                                                   reinterpret_cast<uintptr_t>(block)));
-        return std::string(b);
-    }();
+    std::string ptr = hex_pointer(block);
     EXPECT_EQ(r.output, "0- ptr: " + ptr + ", leng: 65536, lock: 200\n"
                         "Cachesize = 65536\nCacnum = 1\nCache length sum = 65536\n"
                         "ERROR: CACHE SPACE ALL LOCKED UP!\n");
     r = run_in_child([](void*) { too_big(); }, nullptr);
-    std::string head = "Cachesize: 65536\n*Newhandle: 0x0000000000000000, "
-                       "Newbytes: 65537, *Newlock: 1\n0- ";
+    // The handle printed is the owner's pointer variable, not the (null) pointer it holds.
+    std::string head = "Cachesize: 65536\n*Newhandle: " + hex_pointer(&owner[0]) +
+                       ", Newbytes: 65537, *Newlock: 1\n0- ";
     EXPECT_EQ(r.output.substr(0, head.size()), head);
 }

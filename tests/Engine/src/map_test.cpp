@@ -106,6 +106,10 @@ TEST_F(Map, RoundTripsThroughTheKitWriter)
     for (const kit_map_desc_t& d : {kit_box_room(), kit_two_rooms()})
     {
         kit_map_t m = map_from_description(d);
+        // Reserved bytes and the game's spare fields are stored and kept.
+        m.sectors.back().reserved = 0xA5;
+        m.sprites.back().reserved = 0x5A;
+        m.walls.back().aux = 0x1234;
         std::vector<uint8_t> bytes = map_bytes(m);
         start_t s;
         ASSERT_EQ(load_bytes(bytes, s), 0);

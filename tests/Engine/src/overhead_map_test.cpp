@@ -337,3 +337,99 @@ TEST(OverheadMap, ExtremeCoordinatesAndBrokenLinksAreSafe)
     }
     EXPECT_TRUE(f.guards_intact());
 }
+
+TEST(OverheadMap, FloorPictureOutOfRangeDrawsPictureZero)
+{
+    for (int16_t picture : {int16_t{9216}, int16_t{12000}, int16_t{-1}})
+    {
+        frame_harness_t f(8, 4);
+        map_fixture_t m;
+        m.solid_tile(0, 3);
+        m.add_sector({{{0, 0}, {4, 0}, {4, 2}, {0, 2}}}, picture);
+        draw_overhead_map(4, 2, ZOOM, ANGLE);
+        EXPECT_EQ(f.picture(LEGEND),
+                  "3333....\n"
+                  "3333....\n"
+                  "........\n"
+                  "........\n")
+            << "picture " << picture;
+        EXPECT_TRUE(f.guards_intact());
+    }
+}
+
+TEST(OverheadMap, FloorSpriteOfWidthNotPowerOfTwoShowsEveryColumn)
+{
+    // Tile 3 x 2, texel colour 1 + column. Angle 1536 lays the tile's columns along +x;
+    // scale 16 makes a column 4 units wide and the sprite 12 x 8, from (4, 4) to (16, 12).
+    struct sprite_case_t
+    {
+        int16_t cstat;
+        const char* row;
+    };
+    const sprite_case_t cases[] = {
+        {0, "....111122223333........"},
+        {4, "....333322221111........"},  // mirrored in x
+        {2, "....222233334444........"},  // translucent: the table gives colour + 1
+    };
+    for (const auto& c : cases)
+    {
+        frame_harness_t f(24, 16);
+        map_fixture_t m;
+        m.texels.emplace_back(std::vector<uint8_t>{1, 1, 2, 2, 3, 3});
+        tile_width[8] = 3;
+        tile_height[8] = 2;
+        tile_size_log2[8] = 0x11;
+        tile_pixels[8] = m.texels.back().data();
+        for (int i = 0; i < 65536; i++)
+        {
+            m.blend[i] = static_cast<uint8_t>((i & 255) + 1);
+        }
+        translucency_table = m.blend.data();
+        int16_t s = m.add_sector({{{0, 0}, {24, 0}, {24, 16}, {0, 16}}}, 0);
+        sectors[s].floor_flags = 1;  // sky: only the sprite shows
+        int16_t i = m.add_floor_sprite(s, 8, 8, 0, 8, c.cstat, 16);
+        sprites[i].angle = 1536;
+        draw_overhead_map(12, 8, ZOOM, ANGLE);
+        std::string blank = "........................\n";
+        std::string band = std::string(c.row) + "\n";
+        std::string want;
+        for (int r = 0; r < 16; r++)
+        {
+            want += r >= 4 && r < 12 ? band : blank;
+        }
+        EXPECT_EQ(f.picture(LEGEND), want) << "cstat " << c.cstat;
+        EXPECT_TRUE(f.guards_intact());
+        translucency_table = nullptr;
+    }
+}
+
+TEST(OverheadMap, TilesOneTexelWideOrHighStayInBounds)
+{
+    // Such tiles still have one width or height bit, so their spans address twice the
+    // texels they hold. The texel vectors are exactly sized: a read past them trips ASan.
+    struct thin_case_t
+    {
+        int16_t width, height;
+        uint8_t log2;
+    };
+    const thin_case_t cases[] = {{1, 4, 0x21}, {4, 1, 0x12}, {1, 1, 0x11}};
+    for (const auto& c : cases)
+    {
+        frame_harness_t f(24, 16);
+        map_fixture_t m;
+        m.texels.emplace_back(static_cast<size_t>(c.width * c.height), uint8_t{4});
+        tile_width[9] = c.width;
+        tile_height[9] = c.height;
+        tile_size_log2[9] = c.log2;
+        tile_pixels[9] = m.texels.back().data();
+        int16_t s = m.add_sector({{{0, 0}, {24, 0}, {24, 16}, {0, 16}}}, 9);
+        int16_t i = m.add_floor_sprite(s, 12, 8, 0, 9, 0, 64);
+        sprites[i].angle = 300;
+        for (int32_t angle : {0, 100, ANGLE})
+        {
+            draw_overhead_map(12, 8, ZOOM / 4, angle);
+        }
+        EXPECT_NE(f.picture(LEGEND).find('4'), std::string::npos) << c.width << " x " << c.height;
+        EXPECT_TRUE(f.guards_intact());
+    }
+}

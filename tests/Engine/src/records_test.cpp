@@ -86,6 +86,30 @@ TEST_F(Records, GoldenVectorOfSixteenZeros)
     EXPECT_EQ(0, std::memcmp(stream.data() + 2, expected, 12));
 }
 
+TEST_F(Records, GoldenVectorWithAShortenedCode)
+{
+    // 0 5 repeated eight times, traced by hand: codes 0 (8 bits); 5 at n = 257, whose low
+    // bits (5) exceed those of 256 (0), so it takes 8 bits although the width is 9; then
+    // 256, 258, 257, 260, 259 and the extra 259 at 9 bits. A coder and a decoder that both
+    // misread the rule would still round-trip; this fixes the bits.
+    const uint8_t expected[] = {0x10, 0x00, 0x07, 0x01, 0x00, 0x05, 0x00,
+                                0x05, 0x06, 0x24, 0x38, 0x70, 0x20};
+    uint8_t in[16];
+    for (int i = 0; i < 16; i++)
+    {
+        in[i] = static_cast<uint8_t>(i % 2 == 0 ? 0 : 5);
+    }
+    std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
+    int32_t size = lzw_compress(in, 16, out.data());
+    ASSERT_EQ(size, 13);
+    EXPECT_EQ(0, std::memcmp(out.data(), expected, 13));
+    std::vector<uint8_t> block(expected, expected + 13);
+    block.resize(block.size() + LZW_SLACK);
+    uint8_t back[LZW_CHUNK];
+    ASSERT_EQ(lzw_decompress(block.data(), 13, back), 16);
+    EXPECT_EQ(0, std::memcmp(back, in, 16));
+}
+
 TEST_F(Records, PackedOrStoredBlocks)
 {
     std::vector<uint8_t> out(LZW_PACKED + LZW_SLACK);
@@ -171,6 +195,64 @@ TEST_F(Records, ChunkLayout)
     ASSERT_EQ(lzw_decompress(block2.data(), second, back), 44);
     EXPECT_EQ(back[0], 3);  // record 372 minus record 371
     EXPECT_EQ(at + 2 + second, stream.size());
+
+    // One record of 20000 bytes goes as 20000 one-byte records: byte 0 raw, then each byte
+    // minus the one before, in chunks of 16384 and 3616; count 1 of a small record is one
+    // chunk holding it unchanged.
+    struct
+    {
+        int32_t size;
+        std::vector<int32_t> chunks;
+    } layouts[] = {{20000, {16384, 3616}}, {44, {44}}};
+    for (const auto& l : layouts)
+    {
+        std::vector<uint8_t> rec = pattern_bytes(static_cast<size_t>(l.size), 5);
+        std::vector<uint8_t> s = write_stream(rec, l.size, 1);
+        size_t pos = 0;
+        int32_t done = 0;
+        for (int32_t expect_len : l.chunks)
+        {
+            ASSERT_LE(pos + 2, s.size());
+            int32_t packed = s[pos] | (s[pos + 1] << 8);
+            std::vector<uint8_t> b(s.begin() + static_cast<long>(pos) + 2,
+                                   s.begin() + static_cast<long>(pos) + 2 + packed);
+            b.resize(b.size() + LZW_SLACK);
+            ASSERT_EQ(lzw_decompress(b.data(), packed, back), expect_len) << l.size;
+            for (int32_t k = 0; k < expect_len; k++)
+            {
+                int32_t i = done + k;
+                bool raw = i == 0 || l.size <= LZW_CHUNK;
+                uint8_t expect = raw ? rec[i] : static_cast<uint8_t>(rec[i] - rec[i - 1]);
+                ASSERT_EQ(back[k], expect) << l.size << " byte " << i;
+            }
+            done += expect_len;
+            pos += 2 + static_cast<size_t>(packed);
+        }
+        EXPECT_EQ(pos, s.size()) << l.size;
+    }
+}
+
+TEST_F(Records, CountZeroStillCarriesRecordZero)
+{
+    // The stream always starts with record 0: a count of 0 writes the chunk a count of 1
+    // writes, and reading it back consumes that chunk, so the next stream lines up.
+    const std::vector<uint8_t> queue = {7, 0, 9, 0};
+    EXPECT_EQ(write_stream(queue, 2, 0), write_stream(queue, 2, 1));
+    FILE* f = std::tmpfile();
+    ASSERT_TRUE(write_delta_records_file(queue.data(), 2, 0, f));
+    const uint8_t after[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(write_delta_records_file(after, 4, 1, f));
+    std::rewind(f);
+    uint8_t untouched[2] = {0xAA, 0xBB};
+    EXPECT_TRUE(read_delta_records_file(untouched, 2, 0, f));
+    EXPECT_EQ(untouched[0], 0xAA) << "the caller holds no record for it";
+    EXPECT_EQ(untouched[1], 0xBB);
+    uint8_t back[4] = {};
+    EXPECT_TRUE(read_delta_records_file(back, 4, 1, f));
+    EXPECT_EQ(0, std::memcmp(back, after, 4));
+    // An empty stream is short for a count of 0 as well.
+    EXPECT_FALSE(read_delta_records_file(untouched, 2, 0, f));
+    std::fclose(f);
 }
 
 TEST_F(Records, DamagedStreamsAreReported)

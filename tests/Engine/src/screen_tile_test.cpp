@@ -354,14 +354,18 @@ TEST(ScreenTile, FlipAgesTheCacheEveryEightTicks)
     const struct
     {
         int32_t clock, aged_at;
-    } steps[] = {{0, 0}, {7, 0}, {8, 8}, {9, 8}, {15, 8}, {16, 16}, {3, 3}, {10, 3}, {11, 11}};
+    } steps[] = {{0, 0},        {7, 0},         {8, 8},        {9, 8},
+                 {15, 8},       {16, 16},       {3, 3},        {10, 3},
+                 {11, 11},      // the clock's wrap-around counts as going back
+                 {INT32_MAX - 3, INT32_MAX - 3}, {INT32_MAX, INT32_MAX - 3},
+                 {INT32_MIN, INT32_MIN}};
     for (const auto& s : steps)
     {
         game_clock = s.clock;
         flip_page();
         EXPECT_EQ(last_age_clock, s.aged_at) << "clock " << s.clock;
     }
-    EXPECT_EQ(flip_count, 9);
+    EXPECT_EQ(flip_count, 12);
     EXPECT_EQ(awaiting_view, 1);
     game_clock = 0;
     screen_tile_reset();

@@ -8,6 +8,9 @@
 
 #include "Engine/src/archive.h"
 #include "Engine/src/cache.h"
+#include "Engine/src/display/display.h"
+#include "Engine/src/view.h"
+#include "tests/Engine/src/frame_harness.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit_art.h"
@@ -170,16 +173,26 @@ TEST_F(Tiles, DamagedArtFilesAreRefused)
         EXPECT_EQ(load_art_header("tiles000.art"), -1) << c.what;
         EXPECT_TRUE(table_is_empty()) << c.what;
     }
-    // Negative sizes count as 0 by 0: never read, no space.
-    std::vector<art_tile_t> neg = {art_tile_t{-4, -4, 0, {}}, art_draw_tile(2, 2, 0, 0)};
+    // Negative sizes count as 0 by 0: never read, no space. A tile with one size 0 keeps the
+    // other (and its size nibble) but has no pixels either.
+    std::vector<art_tile_t> neg = {art_tile_t{-4, -4, 0, {}}, art_tile_t{0, 5, 0, {}},
+                                   art_draw_tile(2, 2, 0, 0), art_tile_t{-3, 6, 0, {}}};
     tiles_reset();
     archive_reset();
     open_with({{"TILES000.ART", art_build(0, neg)}});
     ASSERT_EQ(load_art_header("tiles000.art"), 0);
     EXPECT_EQ(tile_width[0], 0);
     EXPECT_EQ(tile_height[0], 0);
-    EXPECT_EQ(tile_file_offset[1], ART_HEADER_BYTES + 2 * ART_BYTES_PER_TILE);
-    EXPECT_EQ(pixels_of(1), art_draw_tile(2, 2, 0, 0).pixels);
+    EXPECT_EQ(tile_width[1], 0);
+    EXPECT_EQ(tile_height[1], 5);
+    EXPECT_EQ(tile_size_log2[1], 0x21);
+    EXPECT_EQ(tile_width[3], 0);
+    EXPECT_EQ(tile_height[3], 0);
+    EXPECT_EQ(tile_file_offset[2], ART_HEADER_BYTES + 4 * ART_BYTES_PER_TILE);
+    int32_t entries = cacnum;
+    EXPECT_TRUE(pixels_of(1).empty());
+    EXPECT_EQ(cacnum, entries);
+    EXPECT_EQ(pixels_of(2), art_draw_tile(2, 2, 0, 0).pixels);
 }
 
 TEST_F(Tiles, AnimationOffsets)
@@ -248,4 +261,72 @@ TEST_F(Tiles, MissingArtFileAtReadTimeIsFatal)
     run_result_t r = run_in_child([](void*) { read_tile_pixels(64); }, nullptr);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.output, "Error, unable to load artfile:'tiles001.art'.\n");
+}
+
+// The art file stays open between reads: with tiles000.art gone from the disk after the first
+// read, the rest of its tiles still come in order, byte for byte; only after another file was
+// read does going back to it need the name again, and then the missing file ends the run.
+TEST_F(Tiles, ArtFileStaysOpenBetweenReads)
+{
+    const std::vector<uint8_t>& file0 = member("TILES000.ART");
+    ASSERT_TRUE(write_file(dir.file("tiles000.art"), file0));
+    ASSERT_TRUE(write_file(dir.file("tiles001.art"), member("TILES001.ART")));
+    set_game_dir(dir.path.c_str());
+    ASSERT_EQ(load_art_header("tiles000.art"), 0);
+    pixels_of(0);
+    ASSERT_EQ(std::remove(dir.file("tiles000.art").c_str()), 0);
+    for (int16_t t = 1; t < 13; t++)
+    {
+        auto from = file0.begin() + tile_file_offset[t];
+        std::vector<uint8_t> expect(from, from + tile_width[t] * tile_height[t]);
+        EXPECT_EQ(pixels_of(t), expect) << t;
+    }
+    EXPECT_FALSE(pixels_of(64).empty());
+    run_result_t r = run_in_child([](void*) { read_tile_pixels(3); }, nullptr);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.output, "Error, unable to load artfile:'tiles000.art'.\n");
+}
+
+// Drawing into a tile: the tile takes the sizes and its block becomes the target, a view
+// height columns wide and width rows high. A tile without a block, or with one too small, is
+// refused; its restore then undoes nothing, so later pairs stay balanced.
+TEST_F(Tiles, RedirectViewToTile)
+{
+    open_with(kit.members);
+    ASSERT_EQ(load_art_header("tiles000.art"), 0);
+    frame_harness_t f(320, 200);
+    tile_lock[9215] = 200;
+    ALLOCACHE(&tile_pixels[9215], 100 * 160, &tile_lock[9215]);
+    uint8_t* block = tile_pixels[9215];
+    block[100 * 160] = 0x55;  // the entry's spare bytes, not the tile's
+    redirect_view_to_tile(9215, 100, 160);
+    EXPECT_EQ(tile_width[9215], 100);
+    EXPECT_EQ(tile_height[9215], 160);
+    EXPECT_EQ(frame_pixels, block);
+    EXPECT_EQ(view_width, 160);
+    EXPECT_EQ(view_height, 100);
+    fill_view_window(7);
+    EXPECT_EQ(std::vector<uint8_t>(block, block + 100 * 160), std::vector<uint8_t>(100 * 160, 7));
+    EXPECT_EQ(block[100 * 160], 0x55);
+    restore_view_target();
+    EXPECT_EQ(frame_pixels, f.pixels());
+
+    redirect_view_to_tile(9214, 200, 320);  // no block
+    redirect_view_to_tile(9215, 200, 320);  // block too small
+    redirect_view_to_tile(-1, 10, 10);
+    EXPECT_EQ(frame_pixels, f.pixels());
+    EXPECT_EQ(tile_width[9214], 0);
+    EXPECT_EQ(tile_width[9215], 100);
+    redirect_view_to_tile(9215, 160, 100);
+    EXPECT_EQ(frame_pixels, block);
+    EXPECT_EQ(view_width, 100);
+    restore_view_target();
+    EXPECT_EQ(frame_pixels, f.pixels());
+    for (int i = 0; i < 3; i++)
+    {
+        restore_view_target();
+    }
+    EXPECT_EQ(frame_pixels, f.pixels());
+    EXPECT_EQ(view_stack_depth, 0);
+    EXPECT_TRUE(f.guards_intact());
 }

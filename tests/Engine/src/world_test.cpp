@@ -252,3 +252,57 @@ TEST(World, LocateSectorPrefersHighestOverlap)
     locate_sector(50, 50, &s);
     EXPECT_EQ(s, 1);
 }
+
+// The cross product wraps in 32 bits, as every peer and recorded demo computes it: the centre
+// of a diamond of radius 50000 comes out outside (50000 squared wraps negative), while at
+// radius 30000 nothing wraps and it is inside.
+TEST(World, PointInSectorCrossProductWraps)
+{
+    struct
+    {
+        int32_t radius, x, y, inside;
+    } cases[] = {{30000, 0, 0, 1}, {30000, 1, 1, 1}, {50000, 0, 0, 0}, {50000, 1, 1, 0}};
+    for (const auto& c : cases)
+    {
+        world_reset();
+        const int32_t r = c.radius;
+        const int32_t xs[4] = {r, 0, -r, 0};
+        const int32_t ys[4] = {0, r, 0, -r};
+        for (int i = 0; i < 4; i++)
+        {
+            walls[i] = wall_rec{};
+            walls[i].x = xs[i];
+            walls[i].y = ys[i];
+            walls[i].next_point = static_cast<int16_t>((i + 1) % 4);
+            walls[i].other_wall = -1;
+            walls[i].other_sector = -1;
+        }
+        wall_count = 4;
+        sectors[0].first_wall = 0;
+        sectors[0].num_walls = 4;
+        sector_count = 1;
+        EXPECT_EQ(point_in_sector(c.x, c.y, 0), c.inside) << c.radius << " " << c.x;
+    }
+}
+
+// The guess's neighbours are tried in wall order before the full search from the top: the
+// first neighbour holding the point wins even when a higher sector holds it too.
+TEST(World, LocateSectorTriesNeighboursFirst)
+{
+    world_reset();
+    add_room(0, 0, 100, 100);
+    add_room(100, 0, 200, 100);
+    add_room(100, 0, 200, 100);
+    walls[1].other_sector = 1;  // (100,0)-(100,100)
+    walls[2].other_sector = 2;  // a later wall naming the overlapping sector
+    struct
+    {
+        int16_t guess, expect;
+    } cases[] = {{0, 1}, {-1, 2}, {1, 1}, {2, 2}};
+    for (const auto& c : cases)
+    {
+        int16_t s = c.guess;
+        locate_sector(150, 50, &s);
+        EXPECT_EQ(s, c.expect) << "from " << c.guess;
+    }
+}

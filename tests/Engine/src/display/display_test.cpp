@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "Engine/src/keyboard.h"
+#include "Engine/src/render.h"
 #include "game/settings.h"
 #include "game/utils.h"
 #include "tests/test_support.h"
@@ -156,6 +158,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     env_setting_t user("QUELM_USERSCREENRES", nullptr);
     env_setting_t ceiling("QUELM_MAXSCREENRES", nullptr);
     open_headless();
+    tables_aspect_recip = 1;
+    tables_width = 1;
+    tables_range = 1;
     std::string out = captured(set_5000_by_4000);
     EXPECT_NE(out.find("Resolution 5000x4000 is too high. Changed to 4000x3000\n"
                        "Setting resolution ceiling to (4000x3000).\n"),
@@ -174,6 +179,9 @@ TEST(Display, SetModeCorrectsSizesAndSetsFrameVariables)
     EXPECT_EQ(row_offset[0], 0);
     EXPECT_EQ(row_offset[479], 479 * 640);
     EXPECT_EQ(row_offset[480], 480 * 640);
+    EXPECT_EQ(tables_aspect_recip, -1);
+    EXPECT_EQ(tables_width, -1);
+    EXPECT_EQ(tables_range, -1);
 
     setvmode(3);
     EXPECT_EQ(frame_pixels, nullptr);
@@ -410,6 +418,9 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
           {SDL_SCANCODE_RALT, SDLK_RALT, true, KMOD_LALT | KMOD_RALT},
           {SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_LALT | KMOD_RALT}},
          0xB8, {}, {0x38, 0x65, 0x1C}, 0x65},
+        {"alt keypad enter switches too",
+         {{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, true, KMOD_RALT}},
+         0xB8, {}, {0x68, 0x38, 0x65}, 0},
     };
     open_headless();
     display_set_mode(320, 240);
@@ -433,7 +444,7 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
             EXPECT_EQ(key_state[code], 0) << c.what << " code " << int(code);
         }
         EXPECT_EQ(last_scan, c.last) << c.what;
-        if (std::string(c.what) == "alt enter releases both alts")
+        if (std::string(c.what).rfind("alt ", 0) == 0)
         {
             EXPECT_NE(FullScreen, full_screen);
             EXPECT_EQ(frame_width, 320);
@@ -465,12 +476,26 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
 {
     open_headless();
     display_set_mode(800, 600);
+    // The frame stays where it was: a switch from a pump nested in drawing keeps the
+    // drawing's frame address valid.
+    uint8_t* first_frame = frame_pixels;
     display_switch_fullscreen();
     EXPECT_EQ(FullScreen, 1);
+    EXPECT_EQ(frame_pixels, first_frame);
     display_switch_fullscreen();
     EXPECT_EQ(FullScreen, 0);
     EXPECT_EQ(frame_width, 800);
     EXPECT_EQ(frame_height, 600);
+    EXPECT_EQ(frame_pixels, first_frame);
+
+    // A tile as the drawing target keeps the window: the view stack points into its frame.
+    uint8_t* frame = frame_pixels;
+    frame_target_kind = TARGET_TILE;
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(frame_pixels, frame);
+    frame_target_kind = TARGET_DISPLAY;
+
     display_reset();
     display_switch_fullscreen();  // no window: nothing happens
     EXPECT_EQ(FullScreen, 0);
@@ -575,4 +600,22 @@ TEST(Display, SetvmodeOtherThanTextIsOnlyReported)
     setvmode(0x13);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "setvmode(0x13) is unsupported in SDL driver.\n");
+}
+
+// A failed SDL call the driver cannot survive ends the run with code 1, naming the call as
+// written, SDL's error text, the driver's file and the line of the check.
+TEST(DisplayDeathTest, FailedSdlCallNamesTheCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            display_reset();
+            setenv("SDL_VIDEODRIVER", "no_such_video_driver", 1);
+            dup2(2, 1);  // the message goes to standard output
+            display_open(0, nullptr, "test", nullptr);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(1),
+        "SDL: SDL_Init\\(SDL_INIT_VIDEO\\) failed!\nSDL: SDL_Error: [^\n]*no_such_video_driver"
+        "[^\n]*\\.\nSDL: FILE: Engine/src/display/display\\.cpp\nSDL: LINE: [0-9]+$");
 }

@@ -20,6 +20,10 @@ TEST(Paths, NamesResolveRegardlessOfCase)
     EXPECT_GE(fd, 0);
     close(fd);
     EXPECT_LT(sys_open_read(dir.file("Maps").c_str()), 0) << "only regular files open";
+    // A pipe named as a data file is refused at once rather than waited on.
+    ASSERT_EQ(mkfifo(dir.file("PIPE.DAT").c_str(), 0644), 0);
+    EXPECT_LT(sys_open_read(dir.file("pipe.dat").c_str()), 0);
+    EXPECT_FALSE(sys_file_readable(dir.file("PIPE.DAT").c_str()));
 }
 
 TEST(Paths, WildcardsAndListing)
