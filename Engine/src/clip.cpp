@@ -796,8 +796,9 @@ int32_t move_with_clipping(int32_t* x, int32_t* y, int32_t z, int16_t* sector, i
     uint32_t len2 = static_cast<uint32_t>(mx) * static_cast<uint32_t>(mx) +
                     static_cast<uint32_t>(my) * static_cast<uint32_t>(my);
     mb.rad = wrap_add(wrap_add(static_cast<int32_t>(int_sqrt(len2)), wd), CLIP_REACH + 8);
-    mb.cx = sar(wrap_add(mb.x, goal_x), 1);
-    mb.cy = sar(wrap_add(mb.y, goal_y), 1);
+    // The middle of the move, halved toward zero.
+    mb.cx = div_trunc(wrap_add(mb.x, goal_x), 2);
+    mb.cy = div_trunc(wrap_add(mb.y, goal_y), 2);
     mb.box = box_around(mb.cx, mb.cy, mb.rad);
 
     clip_sectors_start(*sector);

@@ -163,6 +163,32 @@ TEST_F(Clip, MovesInOneRoom)
     EXPECT_EQ(x, 1000);
 }
 
+TEST_F(Clip, SearchBoxCentreTruncates)
+{
+    // From (-1000, 0) one unit west: the middle of the move is -2001 / 2 = -1000 (toward
+    // zero), and the half-size is 1 + 128 + 1032 = 1161, so the box spans x -2161..161.
+    add_flat_room(-4096, -4096, 4096, 4096, -16384, 0);
+    const struct
+    {
+        int32_t sprite_x;
+        int32_t lines;
+    } cases[] = {
+        {161, 2},
+        {162, 0},
+        {-2161, 2},
+        {-2162, 0},
+    };
+    for (const auto& c : cases)
+    {
+        add_test_sprite(0, c.sprite_x, 0, 0, 1);
+        move_t m = move(-1000, 0, -1024, -1, 0);
+        EXPECT_EQ(m.x, -1001) << c.sprite_x;
+        EXPECT_EQ(clip_line_count, c.lines) << c.sprite_x;
+        clear_test_world();
+        add_flat_room(-4096, -4096, 4096, 4096, -16384, 0);
+    }
+}
+
 TEST_F(Clip, PortalStepsAndSkies)
 {
     // From (1024, 1024) 2048 east, ending in room 1 when the portal lets the mover through.
