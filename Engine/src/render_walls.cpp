@@ -265,9 +265,9 @@ void prepare_wall_columns(int32_t scan, int32_t wall)
     }
 }
 
-// A picture whose height is not a power of two repeats every next power of two rows, so a
-// column reads on into the next one; the columns near the end read on into the first ones
-// instead of past the picture.
+// A picture whose height is not a power of two repeats every next power of two rows (and any
+// picture may repeat at a taller one's height), so a column reads on into the next one; the
+// columns near the end read on into the first ones instead of past the picture.
 static void last_column_wrapped(uint32_t step, const uint8_t* shade_row, int32_t count,
                                 uint32_t position, const uint8_t* pixels, int32_t size,
                                 int32_t start, uint8_t* pixel)
@@ -346,7 +346,9 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
         int32_t step = wrap_mul(scales[x], draw_v_scale);
         int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
         uint8_t* first = view_frame + row_offset[y1] + x;
-        if (!pow2_h && int64_t{col} * th + reach > int64_t{tw} * th)
+        // Also a power-of-two picture: an upper part or a sky may repeat it at another
+        // picture's height.
+        if (int64_t{col} * th + reach > int64_t{tw} * th)
         {
             last_column_wrapped(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
                                 static_cast<uint32_t>(pos), pixels, tw * th, col * th, first);

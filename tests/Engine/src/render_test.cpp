@@ -400,11 +400,16 @@ TEST_F(Render, BadCamerasAndMaps)
 
 // Pictures whose height is not a power of two repeat every next power of two rows: columns
 // read on into the next column, and the last ones into the first, never past the picture
-// (each picture here sits in a buffer of exactly its size).
+// (each picture here sits in a buffer of exactly its size). The third number is the height
+// the vertical shift comes from when it is another picture's: an upper wall part takes it
+// before the animation, a sky from its first picture, so a shorter picture may be drawn with
+// a taller one's repeat.
 TEST_F(Render, WallColumnsStayInsideThePicture)
 {
     const int16_t spare = 9000;
-    const int16_t sizes[][2] = {{1, 1}, {1, 3}, {2, 1}, {3, 250}, {17, 33}, {2, 100}, {64, 64}};
+    const int16_t sizes[][3] = {{1, 1, 0},  {1, 3, 0},    {2, 1, 0},   {3, 250, 0},
+                                {17, 33, 0}, {2, 100, 0}, {64, 64, 0}, {64, 64, 128},
+                                {4, 32, 256}, {8, 100, 512}};
     for (const auto& size : sizes)
     {
         int16_t w = size[0], h = size[1];
@@ -443,12 +448,18 @@ TEST_F(Render, WallColumnsStayInsideThePicture)
         draw_shade = 0;
         draw_shade_rate = 0;
         draw_pan_x = 0;
-        int32_t b = hb + (h != (1 << hb) ? 1 : 0);
+        int32_t sh = size[2] != 0 ? size[2] : h;
+        int32_t sb = 1;
+        while (sb < 15 && (1 << (sb + 1)) <= sh)
+        {
+            sb++;
+        }
+        int32_t b = sb + (sh != (1 << sb) ? 1 : 0);
         draw_v_shift = 32 - b;
         draw_v_scale = 8 << (draw_v_shift - 19);
         draw_v_origin = 12345;
         draw_wall_columns(0, 319, upper_edge, lower_edge, column_scale, column_texture);
-        EXPECT_EQ(render_fixture_unwritten(), 0) << w << "x" << h;
+        EXPECT_EQ(render_fixture_unwritten(), 0) << w << "x" << h << " shift from " << sh;
         EXPECT_TRUE(render_fixture_guard_intact());
         tile_pixels[spare] = nullptr;
         tile_width[spare] = 0;
