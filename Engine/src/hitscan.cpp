@@ -507,10 +507,16 @@ int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, ne
             }
             if (sector_tagged || wall_tagged)
             {
-                // The nearer find replaces the whole answer, so nothing behind it is kept.
-                out->sector = static_cast<int16_t>(sector_tagged ? other : -1);
-                out->wall = static_cast<int16_t>(wall_tagged ? w : -1);
-                out->sprite = -1;
+                // Only the tagged outputs change: an earlier, farther find of the other kind
+                // stays, as the game's use key has always seen it.
+                if (sector_tagged)
+                {
+                    out->sector = static_cast<int16_t>(other);
+                }
+                if (wall_tagged)
+                {
+                    out->wall = static_cast<int16_t>(w);
+                }
                 out->distance = distance_to(ix, iy);
                 end_x = ix;
                 end_y = iy;
@@ -547,8 +553,6 @@ int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, ne
             {
                 continue;
             }
-            out->sector = -1;
-            out->wall = -1;
             out->sprite = static_cast<int16_t>(i);
             out->distance = distance_to(px, py);
             end_x = px;

@@ -240,13 +240,14 @@ TEST_F(Rays, NearTagTable)
     find_near_tag(1024, 1024, -1024, 0, 1024, &n, 2048, 2);
     EXPECT_EQ(n.wall, -1);
 
-    // A tagged sprite in front of the tagged sector: the sprite alone is the answer.
+    // A tagged sprite in front of the tagged sector: the nearer sprite is found and moves the
+    // distance, while the sector found before it (walls are searched first) stays.
     sectors[1].lotag = 5;
     int16_t s = add_test_sprite(0, 1536, 1040, 0, 0);
     sprites[s].lotag = 3;
     find_near_tag(1024, 1024, -1024, 0, 0, &n, 1280, 1);
     EXPECT_EQ(n.sprite, s);
-    EXPECT_EQ(n.sector, -1);
+    EXPECT_EQ(n.sector, 1);
     EXPECT_EQ(n.wall, -1);
     EXPECT_EQ(n.distance, 512);
     // Its span must hold the searcher's height.
