@@ -306,6 +306,45 @@ TEST_F(Render, WallHeightHalvesWhenDistanceDoubles)
     EXPECT_NEAR(farther_rows * 2, far_rows, 2);
 }
 
+// A flat exactly at the camera's height is drawn, every pixel with the same texel (its
+// texture position no longer moves across the view); one just past the camera faces away and
+// leaves its rows untouched. The box room's floor is at 0, its ceiling at -16384.
+TEST_F(Render, FlatsAtTheCameraHeight)
+{
+    load(render_map("RBOX.MAP").map);
+    struct
+    {
+        int32_t z;
+        int32_t row1, row2;
+        bool drawn;
+    } cases[] = {{0, 101, 199, true}, {1, 101, 199, false}, {-16384, 0, 98, true},
+                 {-16385, 0, 98, false}};
+    for (const auto& c : cases)
+    {
+        for (int32_t angle : {0, 300, 1111})
+        {
+            render_fixture_frame(320, 200);
+            render_scene(2048, 2048, c.z, angle, 100, 0);
+            ASSERT_EQ(cam_horizon, 100);
+            std::vector<uint8_t> seen;
+            for (int32_t y = c.row1; y <= c.row2; y++)
+            {
+                for (int32_t x = 0; x < 320; x++)
+                {
+                    uint8_t p = view_frame[row_offset[y] + x];
+                    if (std::find(seen.begin(), seen.end(), p) == seen.end())
+                    {
+                        seen.push_back(p);
+                    }
+                }
+            }
+            std::string what = "z " + std::to_string(c.z) + " angle " + std::to_string(angle);
+            ASSERT_EQ(seen.size(), 1u) << what;
+            EXPECT_EQ(seen[0] == FRAME_FILL, !c.drawn) << what;
+        }
+    }
+}
+
 // A flat floor of one colour is shaded per row only: every row of it is a single colour, and
 // rows farther away are never brighter.
 TEST_F(Render, FlatFloorRowsAreHorizontal)
