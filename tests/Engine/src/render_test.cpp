@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/engine.h"
 #include "Engine/src/geometry.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/tiles.h"
@@ -304,6 +305,61 @@ TEST_F(Render, WallHeightHalvesWhenDistanceDoubles)
     EXPECT_GT(near_rows, 100);
     EXPECT_NEAR(far_rows * 2, near_rows, 2);
     EXPECT_NEAR(farther_rows * 2, far_rows, 2);
+}
+
+// Around the turn the sky is 2^sky_tiles_log2 tiles, each drawn with the picture its offset
+// picks: every column shows what a sky made all of its own tile's picture shows there.
+TEST_F(Render, SkyTilesPickTheirPictures)
+{
+    const kit_render_map_t& m = render_map("RSKY.MAP");
+    load(m.map);
+    kit_pose_t pose = m.poses[3];
+    pose.angle = 512;  // the view spans the turn's first two quarters
+    const int32_t sky = sectors[0].ceiling_tile;
+    const int32_t wb = tile_size_log2[sky] & 15;
+    auto view_column = [](int32_t x)
+    {
+        std::vector<uint8_t> c;
+        for (int32_t y = 0; y < view_height; y++)
+        {
+            c.push_back(view_frame[row_offset[y] + x]);
+        }
+        return c;
+    };
+    sky_tiles_log2 = 2;
+    std::vector<std::vector<std::vector<uint8_t>>> whole(4);
+    for (int16_t k = 0; k < 4; k++)
+    {
+        std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, k);
+        render_fixture_frame(320, 200);
+        draw(pose);
+        for (int32_t x = 0; x < 320; x++)
+        {
+            whole[static_cast<size_t>(k)].push_back(view_column(x));
+        }
+    }
+    EXPECT_NE(whole[0], whole[1]);
+    std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, int16_t{0});
+    for (int16_t k = 0; k < 4; k++)
+    {
+        sky_tile_offsets[k] = k;
+    }
+    render_fixture_frame(320, 200);
+    draw(pose);
+    std::vector<int32_t> positions;
+    for (int32_t x = 0; x < 320; x++)
+    {
+        int32_t p = (sky_column_texture[x] >> wb) & 3;
+        if (std::find(positions.begin(), positions.end(), p) == positions.end())
+        {
+            positions.push_back(p);
+        }
+        EXPECT_EQ(view_column(x), whole[static_cast<size_t>(p)][static_cast<size_t>(x)])
+            << "column " << x;
+    }
+    EXPECT_GE(positions.size(), 2u);
+    sky_tiles_log2 = 0;
+    std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, int16_t{0});
 }
 
 // A flat exactly at the camera's height is drawn, every pixel with the same texel (its
