@@ -219,6 +219,80 @@ TEST_F(Render, SkyPortalHasNoUpperPart)
     EXPECT_EQ(render_fixture_unwritten(), 0);
 }
 
+// A camera standing on a portal line sees the room behind it although the portal wall itself
+// is seen edge-on: the near-portal push gathers that room.
+TEST_F(Render, CameraOnAPortalLineSeesBehindIt)
+{
+    load(render_map("RPORTALS.MAP").map);
+    for (int32_t angle : {0, 100, 1948})
+    {
+        render_fixture_frame(320, 200);
+        render_scene(2048, 1024, -6000, angle, 100, 0 + 1024);
+        EXPECT_TRUE(sector_visited_bits[0] & 2) << angle;
+        EXPECT_EQ(render_fixture_unwritten(), 0) << angle;
+    }
+}
+
+// A one-way portal draws its upper and lower parts from its own picture, then its mask_tile
+// in the rows left open, and the room behind is never gathered.
+TEST_F(Render, OneWayPortalIsDrawnWhole)
+{
+    load(render_map("RPORTALS.MAP").map);
+    int32_t portal = -1;
+    for (int32_t w = sectors[0].first_wall; w < sectors[0].first_wall + sectors[0].num_walls;
+         w++)
+    {
+        if (walls[w].other_sector == 1)
+        {
+            portal = w;
+        }
+    }
+    ASSERT_GE(portal, 0);
+    walls[portal].cstat = 32;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int16_t mask : {9, 4})
+    {
+        walls[portal].mask_tile = mask;
+        render_fixture_frame(320, 200);
+        render_scene(1024, 1024, -6000, 0, 100, 0);
+        EXPECT_FALSE(sector_visited_bits[0] & 2);
+        EXPECT_EQ(render_fixture_unwritten(), 0);
+        std::vector<uint8_t> column;
+        for (int32_t y = 0; y < 200; y++)
+        {
+            column.push_back(view_frame[row_offset[y] + 160]);
+        }
+        frames.push_back(column);
+    }
+    bool closed = false;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        closed |= scans[saved_wall[i]].wall == portal && saved_wall_kind[i] == SAVED_CLOSED;
+    }
+    EXPECT_TRUE(closed);
+    // Column 160 looks through the portal: the neighbour's lower ceiling and higher floor
+    // leave an upper and a lower part around the opening.
+    int32_t top = ceiling_edge[160], up = upper_edge[160], low = lower_edge[160];
+    int32_t bottom = floor_edge[160];
+    ASSERT_LT(top, up);
+    ASSERT_LT(up, low);
+    ASSERT_LT(low, bottom);
+    for (int32_t y = std::max(top, 0); y < up; y++)
+    {
+        EXPECT_EQ(frames[0][static_cast<size_t>(y)], frames[1][static_cast<size_t>(y)]) << y;
+    }
+    for (int32_t y = low; y < std::min(bottom, 200); y++)
+    {
+        EXPECT_EQ(frames[0][static_cast<size_t>(y)], frames[1][static_cast<size_t>(y)]) << y;
+    }
+    int32_t differ = 0;
+    for (int32_t y = up; y < low; y++)
+    {
+        differ += frames[0][static_cast<size_t>(y)] != frames[1][static_cast<size_t>(y)];
+    }
+    EXPECT_GT(differ, (low - up) / 2);
+}
+
 // Appends a loop of walls with the given points to the map.
 void add_loop(kit_map_t& m, const std::vector<std::pair<int32_t, int32_t>>& pts)
 {
