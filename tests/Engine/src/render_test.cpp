@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/engine.h"
 #include "Engine/src/geometry.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/tiles.h"
@@ -218,6 +219,80 @@ TEST_F(Render, SkyPortalHasNoUpperPart)
     EXPECT_EQ(render_fixture_unwritten(), 0);
 }
 
+// A camera standing on a portal line sees the room behind it although the portal wall itself
+// is seen edge-on: the near-portal push gathers that room.
+TEST_F(Render, CameraOnAPortalLineSeesBehindIt)
+{
+    load(render_map("RPORTALS.MAP").map);
+    for (int32_t angle : {0, 100, 1948})
+    {
+        render_fixture_frame(320, 200);
+        render_scene(2048, 1024, -6000, angle, 100, 0 + 1024);
+        EXPECT_TRUE(sector_visited_bits[0] & 2) << angle;
+        EXPECT_EQ(render_fixture_unwritten(), 0) << angle;
+    }
+}
+
+// A one-way portal draws its upper and lower parts from its own picture, then its mask_tile
+// in the rows left open, and the room behind is never gathered.
+TEST_F(Render, OneWayPortalIsDrawnWhole)
+{
+    load(render_map("RPORTALS.MAP").map);
+    int32_t portal = -1;
+    for (int32_t w = sectors[0].first_wall; w < sectors[0].first_wall + sectors[0].num_walls;
+         w++)
+    {
+        if (walls[w].other_sector == 1)
+        {
+            portal = w;
+        }
+    }
+    ASSERT_GE(portal, 0);
+    walls[portal].cstat = 32;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int16_t mask : {9, 4})
+    {
+        walls[portal].mask_tile = mask;
+        render_fixture_frame(320, 200);
+        render_scene(1024, 1024, -6000, 0, 100, 0);
+        EXPECT_FALSE(sector_visited_bits[0] & 2);
+        EXPECT_EQ(render_fixture_unwritten(), 0);
+        std::vector<uint8_t> column;
+        for (int32_t y = 0; y < 200; y++)
+        {
+            column.push_back(view_frame[row_offset[y] + 160]);
+        }
+        frames.push_back(column);
+    }
+    bool closed = false;
+    for (int32_t i = 0; i < saved_wall_count; i++)
+    {
+        closed |= scans[saved_wall[i]].wall == portal && saved_wall_kind[i] == SAVED_CLOSED;
+    }
+    EXPECT_TRUE(closed);
+    // Column 160 looks through the portal: the neighbour's lower ceiling and higher floor
+    // leave an upper and a lower part around the opening.
+    int32_t top = ceiling_edge[160], up = upper_edge[160], low = lower_edge[160];
+    int32_t bottom = floor_edge[160];
+    ASSERT_LT(top, up);
+    ASSERT_LT(up, low);
+    ASSERT_LT(low, bottom);
+    for (int32_t y = std::max(top, 0); y < up; y++)
+    {
+        EXPECT_EQ(frames[0][static_cast<size_t>(y)], frames[1][static_cast<size_t>(y)]) << y;
+    }
+    for (int32_t y = low; y < std::min(bottom, 200); y++)
+    {
+        EXPECT_EQ(frames[0][static_cast<size_t>(y)], frames[1][static_cast<size_t>(y)]) << y;
+    }
+    int32_t differ = 0;
+    for (int32_t y = up; y < low; y++)
+    {
+        differ += frames[0][static_cast<size_t>(y)] != frames[1][static_cast<size_t>(y)];
+    }
+    EXPECT_GT(differ, (low - up) / 2);
+}
+
 // Appends a loop of walls with the given points to the map.
 void add_loop(kit_map_t& m, const std::vector<std::pair<int32_t, int32_t>>& pts)
 {
@@ -304,6 +379,100 @@ TEST_F(Render, WallHeightHalvesWhenDistanceDoubles)
     EXPECT_GT(near_rows, 100);
     EXPECT_NEAR(far_rows * 2, near_rows, 2);
     EXPECT_NEAR(farther_rows * 2, far_rows, 2);
+}
+
+// Around the turn the sky is 2^sky_tiles_log2 tiles, each drawn with the picture its offset
+// picks: every column shows what a sky made all of its own tile's picture shows there.
+TEST_F(Render, SkyTilesPickTheirPictures)
+{
+    const kit_render_map_t& m = render_map("RSKY.MAP");
+    load(m.map);
+    kit_pose_t pose = m.poses[3];
+    pose.angle = 512;  // the view spans the turn's first two quarters
+    const int32_t sky = sectors[0].ceiling_tile;
+    const int32_t wb = tile_size_log2[sky] & 15;
+    auto view_column = [](int32_t x)
+    {
+        std::vector<uint8_t> c;
+        for (int32_t y = 0; y < view_height; y++)
+        {
+            c.push_back(view_frame[row_offset[y] + x]);
+        }
+        return c;
+    };
+    sky_tiles_log2 = 2;
+    std::vector<std::vector<std::vector<uint8_t>>> whole(4);
+    for (int16_t k = 0; k < 4; k++)
+    {
+        std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, k);
+        render_fixture_frame(320, 200);
+        draw(pose);
+        for (int32_t x = 0; x < 320; x++)
+        {
+            whole[static_cast<size_t>(k)].push_back(view_column(x));
+        }
+    }
+    EXPECT_NE(whole[0], whole[1]);
+    std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, int16_t{0});
+    for (int16_t k = 0; k < 4; k++)
+    {
+        sky_tile_offsets[k] = k;
+    }
+    render_fixture_frame(320, 200);
+    draw(pose);
+    std::vector<int32_t> positions;
+    for (int32_t x = 0; x < 320; x++)
+    {
+        int32_t p = (sky_column_texture[x] >> wb) & 3;
+        if (std::find(positions.begin(), positions.end(), p) == positions.end())
+        {
+            positions.push_back(p);
+        }
+        EXPECT_EQ(view_column(x), whole[static_cast<size_t>(p)][static_cast<size_t>(x)])
+            << "column " << x;
+    }
+    EXPECT_GE(positions.size(), 2u);
+    sky_tiles_log2 = 0;
+    std::fill(sky_tile_offsets, sky_tile_offsets + SKY_TILE_OFFSETS, int16_t{0});
+}
+
+// A flat exactly at the camera's height is drawn, every pixel with the same texel (its
+// texture position no longer moves across the view); one just past the camera faces away and
+// leaves its rows untouched. The box room's floor is at 0, its ceiling at -16384.
+TEST_F(Render, FlatsAtTheCameraHeight)
+{
+    load(render_map("RBOX.MAP").map);
+    struct
+    {
+        int32_t z;
+        int32_t row1, row2;
+        bool drawn;
+    } cases[] = {{0, 101, 199, true}, {1, 101, 199, false}, {-16384, 0, 98, true},
+                 {-16385, 0, 98, false}};
+    for (const auto& c : cases)
+    {
+        for (int32_t angle : {0, 300, 1111})
+        {
+            render_fixture_frame(320, 200);
+            render_scene(2048, 2048, c.z, angle, 100, 0);
+            ASSERT_EQ(cam_horizon, 100);
+            std::vector<uint8_t> seen;
+            for (int32_t y = c.row1; y <= c.row2; y++)
+            {
+                for (int32_t x = 0; x < 320; x++)
+                {
+                    uint8_t p = view_frame[row_offset[y] + x];
+                    if (std::find(seen.begin(), seen.end(), p) == seen.end())
+                    {
+                        seen.push_back(p);
+                    }
+                }
+            }
+            std::string what = "z " + std::to_string(c.z) + " angle " + std::to_string(angle);
+            ASSERT_EQ(seen.size(), 1u) << what;
+            EXPECT_EQ(seen[0] == FRAME_FILL, !c.drawn) << what;
+        }
+    }
 }
 
 // A flat floor of one colour is shaded per row only: every row of it is a single colour, and
