@@ -271,15 +271,33 @@ static bool blending_ready()
     return true;
 }
 
-// Translucent columns x1..x2, walked in pairs.
+// Translucent columns x1..x2, walked in pairs from an even column. The picture counts as seen
+// even when no column of it shows.
 static void draw_translucent_columns(int32_t x1, int32_t x2)
 {
-    if (!blending_ready())
+    int32_t pic = valid_picture(draw_tile);
+    mark_tile_used(pic);
+    if (tile_width[pic] < 1 || tile_height[pic] < 1)
     {
         return;
     }
+    ensure_tile_loaded(static_cast<int16_t>(pic));
     int32_t x = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
+    while (x <= x2 && start_top(x) > start_bottom(x))
+    {
+        x++;
+    }
+    if (x > x2 || !blending_ready())
+    {
+        timer_service();
+        return;
+    }
+    if (x & 1)
+    {
+        draw_translucent_column(x);
+        x++;
+    }
     for (; x + 1 <= x2; x += 2)
     {
         draw_translucent_column_pair(x);

@@ -528,6 +528,30 @@ TEST_F(MaskedRender, TranslucencyOrder)
     EXPECT_GT(differ, 0);
 }
 
+// A translucent masked wall counts its picture as seen even when no column of it shows (here
+// the window's shape leaves no row open), as solid walls and opaque masked walls do.
+TEST_F(MaskedRender, HiddenTranslucentWallMarksItsPicture)
+{
+    const kit_render_map_t& g = masked_map("MGALLERY.MAP");
+    load(g.map);
+    const kit_pose_t& p = g.poses[2];
+    render_scene(p.x, p.y, p.z, p.angle, p.horizon, p.sector);
+    ASSERT_EQ(masked_wall_count, 1);
+    int16_t pic = walls[scans[masked_walls[0]].wall].mask_tile;
+    ASSERT_NE(walls[scans[masked_walls[0]].wall].cstat & 128, 0);
+    view_sprite_count = 0;
+    std::fill(std::begin(tile_used_bits), std::end(tile_used_bits), uint8_t{0});
+    for (int32_t x = 0; x < view_width; x++)
+    {
+        column_top_start[view_left + x] = 1;
+        column_bottom_start[view_left + x] = 0;
+    }
+    uint32_t before = render_fixture_crc();
+    render_masked_pass();
+    EXPECT_EQ(render_fixture_crc(), before);
+    EXPECT_TRUE((tile_used_bits[pic >> 3] >> (pic & 7)) & 1);
+}
+
 // Frame checksums of the masked-pass poses at 320x200 (the mirror map drawn with its
 // mirror), against regressions.
 TEST_F(MaskedRender, GoldenFrames)
