@@ -528,6 +528,121 @@ TEST_F(MaskedRender, TranslucencyOrder)
     EXPECT_GT(differ, 0);
 }
 
+// A face sprite against saved-wall entries placed in front of it: saved top rows (kind 1) and
+// bottom rows (kind 2) cut it, a closed wall (kind 0) blanks its columns or, covering all of
+// them, hides it; an entry no nearer than the sprite leaves it whole.
+TEST_F(MaskedRender, SavedWallsClipAFaceSprite)
+{
+    kit_map_t m = masked_map("MMIRROR.MAP").map;
+    m.sprites.clear();
+    const kit_pose_t pose{2048, 3500, -6000, 1536, 100, 0};
+    load(m);
+    render_scene(pose.x, pose.y, pose.z, pose.angle, pose.horizon, pose.sector);
+    std::vector<uint8_t> empty(frame_pixels, frame_pixels + 320 * 200);
+    sprite_rec s{};
+    s.x = 2048;
+    s.y = 2000;
+    s.tile = 2;
+    s.scale_x = 128;
+    s.scale_y = 128;
+    s.sector = 0;
+    s.owner = -1;
+    m.sprites.push_back(s);
+    load(m);
+
+    struct entry_t
+    {
+        int32_t kind, from, to, row, depth;
+    };
+    // Pixels the sprite changed, with the entries in front of it.
+    auto drawn = [&](const std::vector<entry_t>& entries)
+    {
+        render_fixture_frame(320, 200);
+        render_scene(pose.x, pose.y, pose.z, pose.angle, pose.horizon, pose.sector);
+        for (const entry_t& e : entries)
+        {
+            int32_t z = scan_count++;
+            scans[z] = scans[0];
+            scans[z].col_left = e.from;
+            scans[z].col_right = e.to;
+            scans[z].depth_left = scans[z].depth_right = e.depth;
+            saved_wall[saved_wall_count] = static_cast<int16_t>(z);
+            saved_wall_kind[saved_wall_count] = static_cast<uint8_t>(e.kind);
+            saved_wall_start[saved_wall_count] = saved_row_count;
+            saved_wall_count++;
+            for (int32_t x = e.from; x <= e.to; x++)
+            {
+                saved_rows[saved_row_count++] = static_cast<int16_t>(e.row);
+            }
+        }
+        render_masked_pass();
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int32_t i = 0; i < 320 * 200; i++)
+        {
+            if (frame_pixels[i] != empty[static_cast<size_t>(i)])
+            {
+                out.push_back({i % 320, i / 320});
+            }
+        }
+        return out;
+    };
+    auto whole = drawn({});
+    ASSERT_FALSE(whole.empty());
+    int32_t x1 = 319, x2 = 0, y1 = 199, y2 = 0;
+    for (const auto& p : whole)
+    {
+        x1 = std::min(x1, p.first);
+        x2 = std::max(x2, p.first);
+        y1 = std::min(y1, p.second);
+        y2 = std::max(y2, p.second);
+    }
+    ASSERT_GT(x2 - x1, 8);
+    ASSERT_GT(y2 - y1, 8);
+    const int32_t xm = (x1 + x2) / 2, ym = (y1 + y2) / 2, near = 1000, far = 1 << 30;
+
+    auto top_cut = drawn({{SAVED_TOP, 0, 319, ym, near}});
+    auto bottom_cut = drawn({{SAVED_BOTTOM, 0, 319, ym, near}});
+    auto left_closed = drawn({{SAVED_CLOSED, 0, xm, 0, near}});
+    EXPECT_FALSE(top_cut.empty());
+    EXPECT_FALSE(bottom_cut.empty());
+    EXPECT_FALSE(left_closed.empty());
+    auto outside = [](const std::vector<std::pair<int32_t, int32_t>>& pixels, auto inside)
+    {
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [&](const auto& p) { return !inside(p); });
+    };
+    EXPECT_EQ(outside(top_cut, [&](const auto& p) { return p.second >= ym; }), 0);
+    EXPECT_EQ(outside(bottom_cut, [&](const auto& p) { return p.second < ym; }), 0);
+    EXPECT_EQ(outside(left_closed, [&](const auto& p) { return p.first > xm; }), 0);
+    EXPECT_TRUE(drawn({{SAVED_CLOSED, x1 - 1, x2 + 1, 0, near}}).empty());
+    EXPECT_EQ(drawn({{SAVED_CLOSED, x1 - 1, x2 + 1, 0, far}}), whole);
+    EXPECT_EQ(drawn({{SAVED_TOP, 0, 319, ym, far}}), whole);
+}
+
+// A translucent masked wall counts its picture as seen even when no column of it shows (here
+// the window's shape leaves no row open), as solid walls and opaque masked walls do.
+TEST_F(MaskedRender, HiddenTranslucentWallMarksItsPicture)
+{
+    const kit_render_map_t& g = masked_map("MGALLERY.MAP");
+    load(g.map);
+    const kit_pose_t& p = g.poses[2];
+    render_scene(p.x, p.y, p.z, p.angle, p.horizon, p.sector);
+    ASSERT_EQ(masked_wall_count, 1);
+    int16_t pic = walls[scans[masked_walls[0]].wall].mask_tile;
+    ASSERT_NE(walls[scans[masked_walls[0]].wall].cstat & 128, 0);
+    view_sprite_count = 0;
+    std::fill(std::begin(tile_used_bits), std::end(tile_used_bits), uint8_t{0});
+    for (int32_t x = 0; x < view_width; x++)
+    {
+        column_top_start[view_left + x] = 1;
+        column_bottom_start[view_left + x] = 0;
+    }
+    uint32_t before = render_fixture_crc();
+    render_masked_pass();
+    EXPECT_EQ(render_fixture_crc(), before);
+    EXPECT_TRUE((tile_used_bits[pic >> 3] >> (pic & 7)) & 1);
+}
+
 // Frame checksums of the masked-pass poses at 320x200 (the mirror map drawn with its
 // mirror), against regressions.
 TEST_F(MaskedRender, GoldenFrames)
