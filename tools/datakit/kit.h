@@ -37,3 +37,4 @@ std::vector<uint8_t> make_tables_dat();
 std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
 void make_kit_masked_maps(kit_t& kit);
+void make_kit_levels(kit_t& kit);

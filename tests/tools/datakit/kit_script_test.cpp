@@ -1,4 +1,5 @@
-// The sample game's script: compiled by the program's own compiler, cleanly, with every keyword.
+// The sample game's script: compiled by the program's own compiler, cleanly, with every keyword;
+// and what it names is in the sample archive.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,10 +9,14 @@
 #include <vector>
 
 #include "Engine/src/archive.h"
+#include "Engine/src/map.h"
+#include "Engine/src/tiles.h"
+#include "Engine/src/world.h"
 #include "audio/sound_table.h"
 #include "game/script_compile.h"
 #include "game/script_keywords.h"
 #include "game/script_tables.h"
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit.h"
 
@@ -107,4 +112,134 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     EXPECT_EQ(max_player_health, 100);
     EXPECT_EQ(max_ammo[9], 10);
     EXPECT_EQ(freeze_bounces, 3);
+}
+
+static int32_t label_value(const char* name)
+{
+    for (int32_t i = 0; i < label_count; i++)
+    {
+        if (std::strcmp(label_names[i], name) == 0)
+        {
+            return label_values[i];
+        }
+    }
+    ADD_FAILURE() << "no label " << name;
+    return 0;
+}
+
+// Rotation frames a view kind draws from: k runs 0 .. views - 1.
+static int32_t views_of(int32_t kind)
+{
+    switch (kind)
+    {
+    case 2:
+        return 2;
+    case 3:
+    case 4:
+        return 4;
+    case 5:
+        return 5;
+    case 7:
+        return 7;
+    case 8:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+// Every level the script names loads from the sample archive with sprites that have pictures,
+// and every picture the actors show through their actions, or spawn, shoot and throw, has one.
+TEST(KitScript, WhatTheScriptNamesIsInTheSampleArchive)
+{
+    temp_dir_t dir;
+    std::string grp = dir.file("sample.grp");
+    write_sample_archive(grp);
+    archive_reset();
+    set_game_dir(dir.path.c_str());
+    ASSERT_EQ(open_archive(grp.c_str()), 0);
+    script_compile_reset();
+    script_tables_reset();
+    sound_table_reset();
+    tiles_reset();
+    testing::internal::CaptureStdout();
+    script_compile("GAME.CON", text_buffer, 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(load_art_header("tiles000.art"), 0);
+    auto has_picture = [](int32_t p)
+    { return p >= 0 && p < TILE_LIMIT && tile_width[p] > 0 && tile_height[p] > 0; };
+
+    int levels = 0;
+    for (const char* name : level_file_names)
+    {
+        if (name[0] == 0)
+        {
+            continue;
+        }
+        levels++;
+        int32_t x, y, z;
+        int16_t angle, sector;
+        world_reset();
+        if (load_map(name, &x, &y, &z, &angle, &sector) != 0)
+        {
+            ADD_FAILURE() << name << " does not load";
+            continue;
+        }
+        EXPECT_GT(sector_count, 1) << name;
+        int actors = 0;
+        for (const sprite_rec& s : sprites)
+        {
+            if (s.status != FREE_LIST)
+            {
+                EXPECT_TRUE(has_picture(s.tile)) << name << " sprite picture " << s.tile;
+                actors += actor_entry[s.tile] != NO_ACTOR_ENTRY && actor_kind[s.tile] == 0;
+            }
+        }
+        EXPECT_GT(actors, 0) << name;
+    }
+    EXPECT_EQ(levels, 4);
+
+    // The actions each actor takes besides its default one (ACTORS.CON, NAMES.CON).
+    const std::vector<std::pair<const char*, const char*>> taken = {
+        {"HERO", "A_HERO_DOWN"}, {"SKITTER", "A_STILL"}, {"WARDEN", "A_STILL"},
+        {"FOREMAN", "A_FALLEN"}};
+    std::vector<std::pair<int32_t, int32_t>> shown;  // picture, action address
+    for (int32_t p = 0; p < MAX_PICTURES; p++)
+    {
+        if (actor_entry[p] != NO_ACTOR_ENTRY)
+        {
+            shown.push_back({p, script_words[actor_entry[p] + 1]});
+        }
+    }
+    for (const auto& [actor, action] : taken)
+    {
+        shown.push_back({label_value(actor), label_value(action)});
+    }
+    EXPECT_EQ(shown.size(), 13u);
+    for (const auto& [p, address] : shown)
+    {
+        EXPECT_TRUE(has_picture(p)) << p;
+        if (address >= 0)
+        {
+            continue;
+        }
+        const int32_t* a = &script_words[-address];  // start, count, view kind, step, delay
+        for (int32_t f = 0; f < std::max(a[1], 1); f++)
+        {
+            for (int32_t k = 0; k < views_of(a[2]); k++)
+            {
+                int32_t frame = p + a[0] + f * a[3] * a[2] + k;
+                EXPECT_TRUE(has_picture(frame)) << p << " frame " << frame;
+            }
+        }
+    }
+    for (const char* spawned : {"SPARKBOLT", "SCRAP", "PUFF", "DRIP"})
+    {
+        EXPECT_TRUE(has_picture(label_value(spawned))) << spawned;
+    }
+    EXPECT_TRUE(has_picture(3281)) << "the loading picture";
+    tiles_reset();
+    world_reset();
+    archive_reset();
+    set_game_dir("");
 }
