@@ -409,12 +409,11 @@ static std::vector<art_tile_t> actor_tiles()
             at(3005 + f * 5 + view) = tile_of(draw_skitter(view, f));
         }
     }
-    // The skitter's last walking frame shares its numbers with the warden's standing views.
     const figure_t warden{44, 88, 8, 0, 2, false};
     const figure_t foreman{64, 80, 2, 11, 8, true};
     for (int32_t view = 0; view < 5; view++)
     {
-        at(3020 + view) = tile_of(draw_upright(warden, view, 0));
+        at(3030 + view) = tile_of(draw_upright(warden, view, 0));
         at(3060 + view) = tile_of(draw_upright(foreman, view, 0));
     }
     for (int32_t f = 0; f < 5; f++)

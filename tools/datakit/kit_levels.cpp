@@ -5,7 +5,7 @@
 #include "tools/datakit/kit_map.h"
 
 constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3020;
+constexpr int16_t PIC_WARDEN = 3030;
 constexpr int16_t PIC_FOREMAN = 3060;
 constexpr int16_t PIC_TONIC = 3100;
 constexpr int16_t PIC_CELLPACK = 3101;

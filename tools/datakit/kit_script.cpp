@@ -27,7 +27,7 @@ define TOP_HEALTH 100
 define HALF_HEALTH 50
 define HERO 1405
 define SKITTER 3000
-define WARDEN 3020
+define WARDEN 3030
 define FOREMAN 3060
 define TONIC 3100
 define CELLPACK 3101

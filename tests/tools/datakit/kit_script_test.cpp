@@ -67,7 +67,7 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     EXPECT_EQ(script_code_size, 532);
     EXPECT_EQ(label_count, 83);
 
-    for (int picture : {1405, 3000, 3020, 3060, 3100, 3101, 3102, 3130, 3140})
+    for (int picture : {1405, 3000, 3030, 3060, 3100, 3101, 3102, 3130, 3140})
     {
         ASSERT_NE(actor_entry[picture], NO_ACTOR_ENTRY) << picture;
         EXPECT_EQ(script_words[actor_entry[picture] + 4] >= 0, true) << "code follows the header";
