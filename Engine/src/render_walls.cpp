@@ -155,17 +155,18 @@ int32_t project_sector_edge(int16_t* out, int32_t scan, int32_t sector, int32_t 
     // Height where the view ray (vx, vy) meets the wall.
     auto height_on_ray = [&](int64_t vx, int64_t vy) -> int32_t
     {
-        int64_t i = mul64_sar(vx, rel_y, 0) - mul64_sar(vy, rel_x, 0);
-        int64_t j = mul64_sar(vy, wx, 0) - mul64_sar(vx, wy, 0);
+        // Hostile coordinates overflow these 64-bit sums: they wrap like the products do.
+        int64_t i = wrap_sub64(mul64_sar(vx, rel_y, 0), mul64_sar(vy, rel_x, 0));
+        int64_t j = wrap_sub64(mul64_sar(vy, wx, 0), mul64_sar(vx, wy, 0));
         int64_t ai = (i >> 3) < 0 ? -(i >> 3) : (i >> 3);
-        int64_t aj = j < 0 ? -j : j;
+        int64_t aj = j < 0 ? wrap_sub64(0, j) : j;
         if (ai < aj)
         {
             i = static_cast<int64_t>((static_cast<__int128>(i) << 28) / j);
         }
-        int64_t px = from_fx + mul64_sar(wx, i, 20);
-        int64_t py = from_fy + mul64_sar(wy, i, 20);
-        int64_t v = mul64_sar(dxt, py, 0) - mul64_sar(dyt, px, 0);
+        int64_t px = wrap_add64(from_fx, mul64_sar(wx, i, 20));
+        int64_t py = wrap_add64(from_fy, mul64_sar(wy, i, 20));
+        int64_t v = wrap_sub64(mul64_sar(dxt, py, 0), mul64_sar(dyt, px, 0));
         return low32((v >> 24) + (int64_t{z} << 7));
     };
     int32_t z1, z2;

@@ -565,6 +565,19 @@ TEST_F(Render, BadCamerasAndMaps)
     render_scene(2048, 2048, -8192, 0, 100, 0);
     EXPECT_EQ(view_sprite_count, MAX_VIEW_SPRITES);
     EXPECT_NE(tile_used_bits[13 >> 3] & (1 << (13 & 7)), 0);
+
+    // A sloped sector's wall at the far edge of the coordinate range: the sloped edge
+    // projection's 64-bit sums leave their range.
+    const kit_render_map_t& slopes = render_map("RSLOPES.MAP");
+    kit_map_t far = slopes.map;
+    far.walls[5].y = INT32_MIN;
+    load(far);
+    for (const kit_pose_t& p : slopes.poses)
+    {
+        render_fixture_frame(320, 200);
+        draw(p);
+        EXPECT_TRUE(render_fixture_guard_intact());
+    }
 }
 
 // Pictures whose height is not a power of two repeat every next power of two rows: columns
