@@ -339,9 +339,10 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
     int64_t X2 = (((cs << 4) * view_range_recip) >> 16) - mul64_sar(sn, i, 27);
     int64_t Y2 = (((sn << 4) * view_range_recip) >> 16) + mul64_sar(cs, i, 27);
     int64_t Z = int64_t{view_unscale} << 9;
-    int64_t ZX = -((mul64_sar(wx, Y2, 0) - mul64_sar(wy, X2, 0)) >> 17) +
+    // Far-off wall coordinates overflow the sums of these wrapped products: they wrap too.
+    int64_t ZX = -(wrap_sub64(mul64_sar(wx, Y2, 0), mul64_sar(wy, X2, 0)) >> 17) +
                  ((int64_t{1} - cam_horizon) * Z >> 10);
-    int64_t ZS = -((mul64_sar(wx, GY, 0) - mul64_sar(wy, GX, 0)) >> 25);
+    int64_t ZS = -(wrap_sub64(mul64_sar(wx, GY, 0), mul64_sar(wy, GX, 0)) >> 25);
 
     if (flags & 64)
     {
@@ -349,15 +350,15 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         int64_t j = int_sqrt(static_cast<uint32_t>(slope * slope + (1 << 24)));
         auto turn = [&](int64_t& a, int64_t& b)
         {
-            int64_t na = mul64_sar(a, dxp, 0) + mul64_sar(b, dyp, 0);
-            int64_t nb = mul64_sar(a, dyp, 0) - mul64_sar(b, dxp, 0);
+            int64_t na = wrap_add64(mul64_sar(a, dxp, 0), mul64_sar(b, dyp, 0));
+            int64_t nb = wrap_sub64(mul64_sar(a, dyp, 0), mul64_sar(b, dxp, 0));
             a = na >> 16;
             b = mul64_sar(j, nb >> 16, 12);
         };
         turn(GX, GY);
         int64_t px = int64_t{wrap_sub(x0, cam_x)} << 8, py = int64_t{wrap_sub(y0, cam_y)} << 8;
-        X1 = (mul64_sar(-px, dxp, 0) - mul64_sar(py, dyp, 0)) >> 16;
-        Y1 = mul64_sar(j, (mul64_sar(px, dyp, 0) - mul64_sar(py, dxp, 0)) >> 16, 12);
+        X1 = wrap_sub64(mul64_sar(-px, dxp, 0), mul64_sar(py, dyp, 0)) >> 16;
+        Y1 = mul64_sar(j, wrap_sub64(mul64_sar(px, dyp, 0), mul64_sar(py, dxp, 0)) >> 16, 12);
         turn(X2, Y2);
     }
     if (flags & 4)
@@ -382,7 +383,8 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         Y2 = -Y2;
         GY = -GY;
     }
-    int64_t D = ((mul64_sar(wx, wrap_sub(cam_y, y0), 0) - mul64_sar(wy, wrap_sub(cam_x, x0), 0)) >>
+    int64_t D = (wrap_sub64(mul64_sar(wx, wrap_sub(cam_y, y0), 0),
+                            mul64_sar(wy, wrap_sub(cam_x, x0), 0)) >>
                  9) +
                 (int64_t{wrap_sub(height, cam_z)} << 8);
     X2 = mul64_sar(X2, D, 20);

@@ -566,8 +566,8 @@ TEST_F(Render, BadCamerasAndMaps)
     EXPECT_EQ(view_sprite_count, MAX_VIEW_SPRITES);
     EXPECT_NE(tile_used_bits[13 >> 3] & (1 << (13 & 7)), 0);
 
-    // A sloped sector's wall at the far edge of the coordinate range: the sloped edge
-    // projection's 64-bit sums leave their range.
+    // Sloped sectors with a wall far out in the coordinate range: the 64-bit sums of the
+    // sloped edge projection and of a relative sloped floor's texture set-up leave their range.
     const kit_render_map_t& slopes = render_map("RSLOPES.MAP");
     kit_map_t far = slopes.map;
     far.walls[5].y = INT32_MIN;
@@ -578,6 +578,16 @@ TEST_F(Render, BadCamerasAndMaps)
         draw(p);
         EXPECT_TRUE(render_fixture_guard_intact());
     }
+    kit_map_t relative = render_map("RPILLARS.MAP").map;
+    relative.sectors[0].floor_flags = SURFACE_SLOPED | 64;
+    relative.walls[0].x = 16;
+    relative.walls[0].y = -16;
+    relative.walls[1].x = 8208;
+    relative.walls[1].y = 956301296;
+    load(relative);
+    render_fixture_frame(320, 200);
+    draw(kit_pose_t{-8388608, 268435456, -6000, 256, 100, 0});
+    EXPECT_TRUE(render_fixture_guard_intact());
 }
 
 // Pictures whose height is not a power of two repeat every next power of two rows: columns
