@@ -7,6 +7,60 @@
 
 #include "Engine/src/map.h"
 
+void kit_add_loop(kit_map_t& m, const std::vector<kit_point_t>& points, int16_t tile)
+{
+    int16_t first = static_cast<int16_t>(m.walls.size());
+    int16_t n = static_cast<int16_t>(points.size());
+    for (int16_t i = 0; i < n; i++)
+    {
+        wall_rec w{};
+        w.x = points[static_cast<size_t>(i)].x;
+        w.y = points[static_cast<size_t>(i)].y;
+        w.next_point = static_cast<int16_t>(first + (i + 1) % n);
+        w.other_wall = -1;
+        w.other_sector = -1;
+        w.tile = tile;
+        w.scale_x = 8;
+        w.scale_y = 8;
+        m.walls.push_back(w);
+    }
+}
+
+static int16_t sector_of_wall(const kit_map_t& m, size_t w)
+{
+    for (size_t s = 0; s < m.sectors.size(); s++)
+    {
+        size_t first = static_cast<size_t>(m.sectors[s].first_wall);
+        if (w >= first && w < first + static_cast<size_t>(m.sectors[s].num_walls))
+        {
+            return static_cast<int16_t>(s);
+        }
+    }
+    return -1;
+}
+
+void kit_link_portals(kit_map_t& m)
+{
+    // Wall a runs from p to q, wall b of another sector from q to p.
+    for (size_t a = 0; a < m.walls.size(); a++)
+    {
+        const wall_rec& wa = m.walls[a];
+        const wall_rec& na = m.walls[static_cast<size_t>(wa.next_point)];
+        for (size_t b = 0; b < m.walls.size(); b++)
+        {
+            const wall_rec& wb = m.walls[b];
+            const wall_rec& nb = m.walls[static_cast<size_t>(wb.next_point)];
+            int16_t sa = sector_of_wall(m, a);
+            int16_t sb = sector_of_wall(m, b);
+            if (sa != sb && wa.x == nb.x && wa.y == nb.y && na.x == wb.x && na.y == wb.y)
+            {
+                m.walls[a].other_wall = static_cast<int16_t>(b);
+                m.walls[a].other_sector = sb;
+            }
+        }
+    }
+}
+
 kit_map_t map_from_description(const kit_map_desc_t& desc)
 {
     kit_map_t m{};
@@ -27,38 +81,9 @@ kit_map_t map_from_description(const kit_map_desc_t& desc)
         s.floor_tile = r.floor_tile;
         s.shade_rate = 8;
         m.sectors.push_back(s);
-        const int32_t xs[4] = {r.x0, r.x1, r.x1, r.x0};
-        const int32_t ys[4] = {r.y0, r.y0, r.y1, r.y1};
-        for (int i = 0; i < 4; i++)
-        {
-            wall_rec w{};
-            w.x = xs[i];
-            w.y = ys[i];
-            w.next_point = static_cast<int16_t>(s.first_wall + (i + 1) % 4);
-            w.other_wall = -1;
-            w.other_sector = -1;
-            w.tile = r.wall_tile;
-            w.scale_x = 8;
-            w.scale_y = 8;
-            m.walls.push_back(w);
-        }
+        kit_add_loop(m, {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}}, r.wall_tile);
     }
-    // Portals: wall a runs from p to q, wall b of another room from q to p.
-    for (size_t a = 0; a < m.walls.size(); a++)
-    {
-        const wall_rec& wa = m.walls[a];
-        const wall_rec& na = m.walls[static_cast<size_t>(wa.next_point)];
-        for (size_t b = 0; b < m.walls.size(); b++)
-        {
-            const wall_rec& wb = m.walls[b];
-            const wall_rec& nb = m.walls[static_cast<size_t>(wb.next_point)];
-            if (a / 4 != b / 4 && wa.x == nb.x && wa.y == nb.y && na.x == wb.x && na.y == wb.y)
-            {
-                m.walls[a].other_wall = static_cast<int16_t>(b);
-                m.walls[a].other_sector = static_cast<int16_t>(b / 4);
-            }
-        }
-    }
+    kit_link_portals(m);
     for (const kit_sprite_t& k : desc.sprites)
     {
         sprite_rec s{};

@@ -44,6 +44,17 @@ struct kit_map_t
     std::vector<sprite_rec> sprites;
 };
 
+struct kit_point_t
+{
+    int32_t x, y;
+};
+
+// Appends one closed loop of walls through points (wall i runs from point i to i + 1).
+void kit_add_loop(kit_map_t& m, const std::vector<kit_point_t>& points, int16_t tile);
+
+// Makes every wall whose reverse is a wall of another sector a portal to that sector.
+void kit_link_portals(kit_map_t& m);
+
 kit_map_t map_from_description(const kit_map_desc_t& desc);
 
 // The file bytes; the counts written are the vectors' sizes.

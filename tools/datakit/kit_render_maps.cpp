@@ -4,10 +4,7 @@
 
 #include "Engine/src/map.h"
 
-struct outline_point_t
-{
-    int32_t x, y;
-};
+using outline_point_t = kit_point_t;
 
 struct sector_desc_t
 {
@@ -17,25 +14,6 @@ struct sector_desc_t
     int16_t ceiling_slope = 0, floor_slope = 0;
     int8_t shade = 0;
 };
-
-static void add_loop(kit_map_t& m, const std::vector<outline_point_t>& pts, int16_t tile)
-{
-    int16_t first = static_cast<int16_t>(m.walls.size());
-    int16_t n = static_cast<int16_t>(pts.size());
-    for (int16_t i = 0; i < n; i++)
-    {
-        wall_rec w{};
-        w.x = pts[static_cast<size_t>(i)].x;
-        w.y = pts[static_cast<size_t>(i)].y;
-        w.next_point = static_cast<int16_t>(first + (i + 1) % n);
-        w.other_wall = -1;
-        w.other_sector = -1;
-        w.tile = tile;
-        w.scale_x = 8;
-        w.scale_y = 8;
-        m.walls.push_back(w);
-    }
-}
 
 // Adds a sector with its outer outline and optional holes; returns its number.
 static int16_t add_sector(kit_map_t& m, const sector_desc_t& d,
@@ -54,10 +32,10 @@ static int16_t add_sector(kit_map_t& m, const sector_desc_t& d,
     s.floor_slope = d.floor_slope;
     s.ceiling_shade = d.shade;
     s.floor_shade = d.shade;
-    add_loop(m, outline, d.wall_tile);
+    kit_add_loop(m, outline, d.wall_tile);
     for (const auto& h : holes)
     {
-        add_loop(m, h, d.wall_tile);
+        kit_add_loop(m, h, d.wall_tile);
     }
     s.num_walls = static_cast<int16_t>(m.walls.size() - static_cast<size_t>(s.first_wall));
     m.sectors.push_back(s);
@@ -72,39 +50,6 @@ static std::vector<outline_point_t> box(int32_t x0, int32_t y0, int32_t x1, int3
 static std::vector<outline_point_t> hole(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-}
-
-static int16_t sector_of_wall(const kit_map_t& m, size_t w)
-{
-    for (size_t s = 0; s < m.sectors.size(); s++)
-    {
-        size_t first = static_cast<size_t>(m.sectors[s].first_wall);
-        if (w >= first && w < first + static_cast<size_t>(m.sectors[s].num_walls))
-        {
-            return static_cast<int16_t>(s);
-        }
-    }
-    return -1;
-}
-
-static void link_portals(kit_map_t& m)
-{
-    for (size_t a = 0; a < m.walls.size(); a++)
-    {
-        const wall_rec& wa = m.walls[a];
-        const wall_rec& na = m.walls[static_cast<size_t>(wa.next_point)];
-        for (size_t b = 0; b < m.walls.size(); b++)
-        {
-            const wall_rec& wb = m.walls[b];
-            const wall_rec& nb = m.walls[static_cast<size_t>(wb.next_point)];
-            int16_t sa = sector_of_wall(m, a), sb = sector_of_wall(m, b);
-            if (sa != sb && wa.x == nb.x && wa.y == nb.y && na.x == wb.x && na.y == wb.y)
-            {
-                m.walls[a].other_wall = static_cast<int16_t>(b);
-                m.walls[a].other_sector = sb;
-            }
-        }
-    }
 }
 
 static kit_map_t new_map(int32_t x, int32_t y, int32_t z, int16_t angle, int16_t sector)
@@ -141,7 +86,7 @@ static kit_render_map_t portal_rooms()
     add_sector(m, sector_desc_t{-12288, -2048, 6, 11, 10}, box(2048, 512, 4096, 1536));
     add_sector(m, sector_desc_t{-24576, 4096, 9, 14, 2},
                {{4096, 0}, {6144, 0}, {6144, 2048}, {4096, 2048}, {4096, 1536}, {4096, 512}});
-    link_portals(m);
+    kit_link_portals(m);
     for (wall_rec& w : m.walls)
     {
         if (w.other_sector == 2 && w.x == 4096)
@@ -177,7 +122,7 @@ static kit_render_map_t sloped_rooms()
     t.floor_flags = 2 | 4 | 16;
     t.floor_slope = 300;
     add_sector(m, t, box(6144, 0, 8192, 4096));
-    link_portals(m);
+    kit_link_portals(m);
     r.poses = {{1024, 2048, -6000, 0, 100, 0},
                {3000, 500, -4000, 400, 100, 1},
                {7800, 3800, -9000, 1300, 180, 2},
@@ -198,7 +143,7 @@ static kit_render_map_t sky_yard()
     open2.ceiling_flags = 1;
     add_sector(m, open2, box(4096, 0, 8192, 8192));
     add_sector(m, sector_desc_t{-8192, -1024, 9, 11, 2}, box(1500, 3000, 2500, 5000));
-    link_portals(m);
+    kit_link_portals(m);
     r.poses = {{1000, 4096, -4000, 0, 100, 0},
                {7000, 7000, -9000, 1400, 60, 1},
                {2000, 4000, -3000, 300, 100, 2},
@@ -238,7 +183,7 @@ static kit_render_map_t long_corridor()
         add_sector(m, sector_desc_t{-16384 + step, step - 1024 * (i % 2), 4, 11, 0},
                    box(i * 4096, 0, (i + 1) * 4096, 1024));
     }
-    link_portals(m);
+    kit_link_portals(m);
     r.poses = {{200, 512, -6000, 0, 100, 0},
                {30000, 100, -4000, 20, 100, 7},
                {65000, 900, -8000, 1024, 110, 15}};
