@@ -1,0 +1,55 @@
+// The game's per-sprite record: what a sprite keeps from tic to tic beside its engine record
+// (last hit, last move, floor and ceiling, position at the start of the tic, six state words).
+// Owns `actors`; the routines that create and drive sprites live with their own modules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Engine/src/world.h"
+
+constexpr int32_t ACTOR_REC_SIZE = 72;
+constexpr int32_t ACTOR_STATE_WORDS = 6;
+
+// Meanings of the state words for a scripted actor.
+constexpr int32_t STATE_COUNT = 0;         // tic count (count, ifcount, resetcount)
+constexpr int32_t STATE_MOVE = 1;          // code address of the current move
+constexpr int32_t STATE_ACTION_COUNT = 2;  // frames stepped in the current action
+constexpr int32_t STATE_FRAME = 3;         // frame offset within the current action
+constexpr int32_t STATE_ACTION = 4;        // code address of the current action
+constexpr int32_t STATE_AI = 5;            // code address of the current ai
+
+// Field order and offsets are part of the save-game format.
+struct actor_rec
+{
+    uint8_t probe_countdown;  // tics until a falling actor's next floor probe
+    uint8_t reserved;
+    int16_t hit_picture;      // picture of what last hit this sprite
+    int16_t hit_angle;        // angle of travel of the last hit
+    int16_t hit_damage;       // damage received and not yet handled; -1 none
+    int16_t hit_owner;        // sprite that dealt the last hit
+    int16_t move_result;      // collision word of the last move (0x4000/0x8000/0xC000 + index)
+    int16_t saved_angle;      // angle to turn back to, or a small effector counter
+    int16_t stay_sector;      // sector the actor may not leave; -1 free
+    int16_t shown_picture;    // picture the view draws (kept by the frame's sprite preparation)
+    int16_t sleep_timer;
+    int32_t floor_z;
+    int32_t ceiling_z;
+    int32_t seen_x;           // where the actor last saw its target
+    int32_t seen_y;
+    int32_t prev_x;           // position at the start of the tic, for interpolated drawing
+    int32_t prev_y;
+    int32_t prev_z;
+    int32_t state[ACTOR_STATE_WORDS];
+};
+static_assert(sizeof(actor_rec) == ACTOR_REC_SIZE);
+static_assert(offsetof(actor_rec, hit_picture) == 2);
+static_assert(offsetof(actor_rec, sleep_timer) == 18);
+static_assert(offsetof(actor_rec, floor_z) == 20);
+static_assert(offsetof(actor_rec, prev_x) == 36);
+static_assert(offsetof(actor_rec, state) == 48);
+
+extern actor_rec actors[SPRITE_LIMIT];
+
+// Start-up state: every record zero.
+void actors_reset();
