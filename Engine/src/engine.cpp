@@ -9,7 +9,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 int16_t sky_tiles_log2 = 0;
 int16_t sky_tile_offsets[SKY_TILE_OFFSETS];

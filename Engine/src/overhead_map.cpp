@@ -17,7 +17,7 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 map_point_t map_points[MAX_MAP_POINTS];
 

@@ -15,7 +15,7 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 // Shift left by n, or right by -n when n is negative (shift counts from tile sizes may go
 // below zero for very large tiles).

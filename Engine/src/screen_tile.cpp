@@ -16,7 +16,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 static constexpr int64_t SAMPLE_OFFSET = 32768 + 1024;
 

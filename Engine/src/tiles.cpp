@@ -12,8 +12,8 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
-#include "game/utils.h"
+#include "game/loop/timer_service.h"
+#include "game/loop/utils.h"
 
 int16_t tile_width[TILE_LIMIT];
 int16_t tile_height[TILE_LIMIT];

@@ -6,7 +6,7 @@
 #include "Engine/src/display/display.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/pixels.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 int32_t view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;
 int32_t view_width = 1, view_height = 1, view_half_width = 0;

@@ -15,9 +15,9 @@
 #include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/view.h"
-#include "game/settings.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "game/loop/settings.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
 
 static const char* const DRIVER_SOURCE = "Engine/src/display/display.cpp";
 

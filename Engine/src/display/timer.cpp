@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "Engine/src/fixed.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 static int64_t divisor = 0;
 static int32_t tick_rate = 0;

@@ -13,7 +13,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"

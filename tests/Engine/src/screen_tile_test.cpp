@@ -18,7 +18,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 #include "tests/Engine/src/frame_harness.h"
 
 namespace

@@ -13,8 +13,8 @@
 
 #include "Engine/src/keyboard.h"
 #include "Engine/src/render.h"
-#include "game/settings.h"
-#include "game/utils.h"
+#include "game/loop/settings.h"
+#include "game/loop/utils.h"
 #include "tests/test_support.h"
 
 // Sets (or, with null, removes) an environment variable for one scope.

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
 // Ticks at 120 a second over a span measured from outside: the clock's count must lie
 // within one tick of what the span's shortest and longest readings allow.

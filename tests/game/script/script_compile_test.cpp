@@ -1,6 +1,6 @@
 // The script compiler on small scripts: messages with their lines, code layout, tables,
 // includes, limits and the version guess.
-#include "game/script_compile.h"
+#include "game/script/script_compile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "audio/sound_table.h"
-#include "game/script_keywords.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/script/script_keywords.h"
+#include "game/script/script_tables.h"
+#include "game/loop/settings.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 

@@ -1,6 +1,6 @@
 // Script compiler: one pass over the text of the main file and its includes, keyword by
 // keyword, appending code words and filling the tables that definitions name.
-#include "game/script_compile.h"
+#include "game/script/script_compile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,11 +12,11 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "audio/sound_table.h"
-#include "game/script_keywords.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "game/script/script_keywords.h"
+#include "game/script/script_tables.h"
+#include "game/loop/settings.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
 
 int32_t script_words[MAX_SCRIPT_WORDS];
 char label_names[MAX_LABELS + 1][LABEL_NAME_SIZE];

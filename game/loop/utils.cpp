@@ -1,5 +1,5 @@
 // Shared utilities and the one fatal-error exit.
-#include "game/utils.h"
+#include "game/loop/utils.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -1,5 +1,5 @@
 // The built program, run on folders of kit-made archives: printed lines and exit codes.
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/utils.h"
+#include "game/loop/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"

@@ -1,5 +1,5 @@
 // Program entry: start-up steps in their fixed order, the orderly exit.
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -18,13 +18,13 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
-#include "game/script_compile.h"
-#include "game/command_line.h"
-#include "game/config.h"
-#include "game/control.h"
-#include "game/settings.h"
-#include "game/timer_service.h"
-#include "game/utils.h"
+#include "game/script/script_compile.h"
+#include "game/config/command_line.h"
+#include "game/config/config.h"
+#include "game/config/control.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
+#include "game/loop/utils.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;

@@ -1,4 +1,4 @@
-#include "game/utils.h"
+#include "game/loop/utils.h"
 
 #include <gtest/gtest.h>
 
