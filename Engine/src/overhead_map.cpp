@@ -13,11 +13,11 @@
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
-#include "game/loop/timer_service.h"
 
 map_point_t map_points[MAX_MAP_POINTS];
 
@@ -237,7 +237,7 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
         }
     }
     set_translucency_order(0);
-    timer_service();
+    run_timer_service();
 }
 
 // Screen point (1/4096 pixel) of a world point; the x term's (cy - y) * E is -dy * e.

@@ -287,7 +287,7 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
         set_span_translucent_shifts(wb, hb);
     }
     draw_flat_spans(which, x1, x2);
-    timer_service();
+    run_timer_service();
 }
 
 void render_ceiling_flat(int32_t x1, int32_t x2, int32_t sector)
@@ -477,7 +477,7 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         }
         if ((x & 15) == 0)
         {
-            timer_service();
+            run_timer_service();
         }
         x2s = wrap_add(x2s, gxs);
         y2s = wrap_add(y2s, gys);

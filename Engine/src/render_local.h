@@ -4,18 +4,18 @@
 
 #include <cstdint>
 
-#include "Engine/src/fixed.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/geometry.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
-#include "game/loop/timer_service.h"
 
 // Shift left by n, or right by -n when n is negative (shift counts from tile sizes may go
 // below zero for very large tiles).

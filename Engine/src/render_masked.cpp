@@ -224,7 +224,7 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
         column_masked(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
                       static_cast<uint32_t>(pos), texels, view_frame + row_offset[y1] + x);
     }
-    timer_service();
+    run_timer_service();
 }
 
 void draw_translucent_column(int32_t x)
@@ -289,7 +289,7 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     }
     if (x > x2)
     {
-        timer_service();
+        run_timer_service();
         return;
     }
     if (x & 1)
@@ -305,7 +305,7 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     {
         draw_translucent_column(x);
     }
-    timer_service();
+    run_timer_service();
 }
 
 // ---- Saved-wall clipping ----
@@ -1050,7 +1050,7 @@ void render_floor_sprite_spans(int32_t x1, int32_t x2)
         pt = t;
         pb = b;
     }
-    timer_service();
+    run_timer_service();
 }
 
 static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xoff,
@@ -1630,6 +1630,6 @@ void finish_mirror()
             }
         }
         copy_bytes_reversed(mirror_row + w, row + dest, w + 1);
-        timer_service();
+        run_timer_service();
     }
 }

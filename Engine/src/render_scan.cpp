@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Engine/src/display/timer.h"
 #include "Engine/src/render_local.h"
 
 int32_t cam_x, cam_y, cam_z;

@@ -358,7 +358,7 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
         column_plain(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
                      static_cast<uint32_t>(pos), texels, first);
     }
-    timer_service();
+    run_timer_service();
 }
 
 enum wall_part_t

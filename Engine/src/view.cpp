@@ -6,7 +6,7 @@
 #include "Engine/src/display/display.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/pixels.h"
-#include "game/loop/timer_service.h"
+#include "Engine/src/sys/hooks.h"
 
 int32_t view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;
 int32_t view_width = 1, view_height = 1, view_half_width = 0;
@@ -204,7 +204,7 @@ void fill_view_window(uint8_t colour)
             std::memset(frame_pixels + row_offset[r] + x1, colour, static_cast<size_t>(x2 - x1 + 1));
         }
     }
-    timer_service();
+    run_timer_service();
 }
 
 void view_reset()

@@ -3,8 +3,6 @@
 
 #include "game/loop/startup.h"
 
-int32_t game_clock = 0;
-
 void timer_service_reset()
 {
     game_clock = 0;

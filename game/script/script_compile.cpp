@@ -12,11 +12,11 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "audio/sound_table.h"
-#include "game/script/script_keywords.h"
-#include "game/script/script_tables.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
+#include "game/script/script_keywords.h"
+#include "game/script/script_tables.h"
 
 int32_t script_words[MAX_SCRIPT_WORDS];
 char label_names[MAX_LABELS + 1][LABEL_NAME_SIZE];

@@ -14,10 +14,9 @@
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
+#include "Engine/src/sys/hooks.h"
+#include "Engine/src/sys/utils.h"
 #include "Engine/src/view.h"
-#include "game/loop/settings.h"
-#include "game/loop/startup.h"
-#include "game/loop/utils.h"
 
 static const char* const DRIVER_SOURCE = "Engine/src/display/display.cpp";
 
@@ -61,6 +60,8 @@ static uint8_t pending_scan = 0;
 static bool shift_enter_held = false;
 static bool quit_requested = false;
 static bool relative_mouse_warned = false;
+static int32_t own_full_screen = 0;
+static int32_t* full_screen = &own_full_screen;
 
 // The fatal exit shuts SDL down before it prints, and that frees SDL's error text: the
 // reports below print a copy.
@@ -437,7 +438,7 @@ static void create_window(int32_t w, int32_t h)
     }
     SDL_CHECK(SDL_InitSubSystem(SDL_INIT_VIDEO));
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (FullScreen)
+    if (*full_screen)
     {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -533,6 +534,16 @@ int display_set_mode(int32_t width, int32_t height)
     return 0;
 }
 
+void display_use_full_screen_setting(int32_t* setting)
+{
+    full_screen = setting != nullptr ? setting : &own_full_screen;
+}
+
+int32_t display_full_screen()
+{
+    return *full_screen;
+}
+
 void display_switch_fullscreen()
 {
     // While a tile is the drawing target the view stack holds the frame's address: a new
@@ -543,8 +554,8 @@ void display_switch_fullscreen()
     }
     int32_t w = surface->w;
     int32_t h = surface->h;
-    FullScreen = FullScreen ? 0 : 1;
-    display_open(stored_argc, stored_argv, "Brax Harlo 3D", nullptr);
+    *full_screen = *full_screen ? 0 : 1;
+    display_open(0, nullptr, "Brax Harlo 3D", nullptr);
     display_set_mode(w, h);
 }
 
@@ -817,7 +828,7 @@ void display_pump_events()
             {
                 quit_requested = true;
                 std::printf("Exit through SDL\n");
-                game_exit("");
+                orderly_exit("");
             }
             break;
         case SDL_KEYDOWN:
@@ -909,5 +920,7 @@ void display_reset()
     shift_enter_held = false;
     quit_requested = false;
     relative_mouse_warned = false;
+    own_full_screen = 0;
+    full_screen = &own_full_screen;
     str_copy(window_title, sizeof(window_title), "QUELM");
 }

@@ -56,6 +56,12 @@ int display_set_mode(int32_t width, int32_t height);
 // window or while a tile is the drawing target.
 void display_switch_fullscreen();
 
+// Points the window's full-screen flag (non-zero: fill the screen) at the program's own
+// setting, which the switch then flips; until then, and after the reset, a flag of the driver.
+void display_use_full_screen_setting(int32_t* setting);
+// The flag the window follows.
+int32_t display_full_screen();
+
 // Shuts SDL's video down and forgets the window; harmless when it never started.
 void display_close();
 

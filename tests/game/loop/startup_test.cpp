@@ -1,6 +1,7 @@
 // The built program, run on folders of kit-made archives: printed lines and exit codes.
 #include "game/loop/startup.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Engine/src/display/display.h"
+#include "Engine/src/keyboard.h"
+#include "Engine/src/sys/hooks.h"
+#include "game/loop/settings.h"
 #include "game/loop/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
@@ -243,4 +248,49 @@ TEST(Startup, GameExitRunsTheHookPrintsItsMessageAndCleansUp)
         EXPECT_EQ(text.str(), c.printed) << "message '" << c.message << "'";
         EXPECT_FALSE(std::filesystem::exists(dir.file("brax3d.tmp"))) << c.message;
     }
+}
+
+static void quit_hook()
+{
+    std::fprintf(stderr, "shutdown hook ran\n");
+}
+
+TEST(StartupDeathTest, ClosingTheWindowIsAnOrderlyExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            display_reset();
+            settings_reset();
+            keyboard_startup();
+            install_engine_hooks();
+            display_open(0, nullptr, "test", nullptr);
+            display_set_mode(320, 240);
+            set_shutdown_hook(quit_hook);
+            SDL_Event ev = {};
+            ev.type = SDL_QUIT;
+            SDL_PushEvent(&ev);
+            display_pump_events();
+            std::fprintf(stderr, "still running\n");
+            std::exit(3);
+        },
+        testing::ExitedWithCode(0), "shutdown hook ran");
+}
+
+TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    display_reset();
+    settings_reset();
+    keyboard_startup();
+    install_engine_hooks();
+    display_open(0, nullptr, "test", nullptr);
+    display_set_mode(320, 240);
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 1);
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 0);
+    display_reset();
+    hooks_reset();
 }

@@ -12,9 +12,9 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "audio/sound_table.h"
+#include "game/loop/settings.h"
 #include "game/script/script_keywords.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 
