@@ -15,7 +15,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "Engine/src/world.h"
+#include "Engine/src/world_links.h"
 
 // Shift left by n, or right by -n when n is negative (shift counts from tile sizes may go
 // below zero for very large tiles).
@@ -134,16 +134,6 @@ inline int32_t shade_level(int32_t shade, int64_t d, int32_t rate)
 inline bool sector_visited(int32_t s)
 {
     return (sector_visited_bits[s >> 3] >> (s & 7)) & 1;
-}
-
-inline bool valid_sector(int32_t s)
-{
-    return s >= 0 && s < sector_count;
-}
-
-inline bool valid_wall(int32_t w)
-{
-    return w >= 0 && w < wall_count;
 }
 
 // Lowers open_column_count when column x goes from open to closed.

@@ -343,7 +343,7 @@ static bool entry_valid(int32_t e)
         return false;
     }
     const scan_rec& sc = scans[z];
-    if (!valid_wall(sc.wall) || sc.col_left < 0 || sc.col_right >= view_width ||
+    if (!wall_is_valid(sc.wall) || sc.col_left < 0 || sc.col_right >= view_width ||
         sc.col_left > sc.col_right)
     {
         return false;
@@ -574,7 +574,7 @@ static void set_sprite_vertical(const sprite_rec& s, int32_t pic, int32_t yoff)
     int32_t th = tile_height[pic];
     int64_t ys = s.scale_y;
     int64_t z2 = int64_t{s.z} - int64_t{yoff} * ys * 4;
-    if (s.cstat & 128)
+    if (s.cstat & SPRITE_CENTRED)
     {
         z2 += int64_t{th} * ys * 2;
         if (th & 1)
@@ -587,7 +587,7 @@ static void set_sprite_vertical(const sprite_rec& s, int32_t pic, int32_t yoff)
     int32_t scale = shift_signed(512, draw_v_shift - 19) / s.scale_y;
     draw_v_scale = scale;
     draw_v_origin = shl(wrap_mul(low32(int64_t{cam_z} - z1), scale), 8);
-    if (s.cstat & 8)
+    if (s.cstat & SPRITE_FLIP_Y)
     {
         draw_v_scale = wrap_neg(scale);
         draw_v_origin = shl(wrap_mul(low32(z2 - cam_z), scale), 8);
@@ -601,7 +601,7 @@ static void set_sprite_vertical(const sprite_rec& s, int32_t pic, int32_t yoff)
 
 static void draw_item_columns(const sprite_rec& s, int32_t lx, int32_t rx)
 {
-    if (s.cstat & 2)
+    if (s.cstat & SPRITE_TRANSLUCENT)
     {
         draw_translucent_wall_columns(lx, rx);
     }
@@ -633,11 +633,11 @@ static void render_face_sprite(const sprite_rec& s, int32_t pic, int32_t d, int3
         x1 += mul_shift_sat(siz, xv, 31);
     }
     int64_t k = mul_shift_sat(siz, xv * xoff, 30);
-    x1 += (s.cstat & 4) ? k : -k;
+    x1 += (s.cstat & SPRITE_FLIP_X) ? k : -k;
     int64_t y1 = int64_t{mul_shift_sat(siz, int64_t{s.z} - cam_z, 16)} +
                  (int64_t{cam_horizon} << 8) -
                  mul_shift_sat(siz, int64_t{yoff} * s.scale_y, 14) - ysiz;
-    if (s.cstat & 128)
+    if (s.cstat & SPRITE_CENTRED)
     {
         y1 += ysiz >> 1;
         if (th & 1)
@@ -659,11 +659,11 @@ static void render_face_sprite(const sprite_rec& s, int32_t pic, int32_t d, int3
 
     const sector_rec& sec = sectors[s.sector];
     int64_t top = 0, bottom = INT32_MAX;
-    if (!(sec.ceiling_flags & 3))
+    if (!(sec.ceiling_flags & (SURFACE_PARALLAX | SURFACE_SLOPED)))
     {
         top = cam_horizon + mul_shift_sat(siz, int64_t{sec.ceiling_height} - cam_z, 24) - 1;
     }
-    if (!(sec.floor_flags & 3))
+    if (!(sec.floor_flags & (SURFACE_PARALLAX | SURFACE_SLOPED)))
     {
         bottom = cam_horizon + mul_shift_sat(siz, int64_t{sec.floor_height} - cam_z, 24) + 1;
     }
@@ -676,7 +676,7 @@ static void render_face_sprite(const sprite_rec& s, int32_t pic, int32_t d, int3
 
     int32_t step = low32((int64_t{tw} << 24) / xsiz);
     int64_t origin = x1;
-    if (s.cstat & 4)
+    if (s.cstat & SPRITE_FLIP_X)
     {
         step = wrap_neg(step);
         origin = x2;
@@ -769,11 +769,11 @@ static int32_t sprite_texture_column(int64_t top, int64_t bot)
 static void render_wall_sprite(const sprite_rec& s, int32_t pic, int32_t xoff, int32_t yoff)
 {
     int32_t tw = tile_width[pic];
-    if (s.cstat & 4)
+    if (s.cstat & SPRITE_FLIP_X)
     {
         xoff = -xoff;
     }
-    if (s.cstat & 8)
+    if (s.cstat & SPRITE_FLIP_Y)
     {
         yoff = -yoff;
     }
@@ -795,7 +795,7 @@ static void render_wall_sprite(const sprite_rec& s, int32_t pic, int32_t xoff, i
     bool swapped = false;
     if (int64_t{side1} * depth2 - int64_t{side2} * depth1 >= 0)
     {
-        if (s.cstat & 64)
+        if (s.cstat & SPRITE_ONE_SIDED)
         {
             return;
         }
@@ -856,7 +856,7 @@ static void render_wall_sprite(const sprite_rec& s, int32_t pic, int32_t xoff, i
     }
     column_texture[c1] = std::max(column_texture[c1], 0);
     column_texture[c2] = std::min(column_texture[c2], tw - 1);
-    if (swapped != ((s.cstat & 4) != 0))
+    if (swapped != ((s.cstat & SPRITE_FLIP_X) != 0))
     {
         for (int32_t i = c1; i <= c2; i++)
         {
@@ -877,17 +877,17 @@ static void render_wall_sprite(const sprite_rec& s, int32_t pic, int32_t xoff, i
     set_sprite_vertical(s, pic, yoff);
     int32_t th = tile_height[pic];
     int64_t z2 = int64_t{s.z} - int64_t{yoff} * s.scale_y * 4;
-    if (s.cstat & 128)
+    if (s.cstat & SPRITE_CENTRED)
     {
         z2 += int64_t{th} * s.scale_y * 2 + ((th & 1) ? s.scale_y * 2 : 0);
     }
     int64_t z1 = z2 - int64_t{th} * s.scale_y * 4;
     const sector_rec& sec = sectors[s.sector];
-    if (!(sec.ceiling_flags & 1))
+    if (!(sec.ceiling_flags & SURFACE_PARALLAX))
     {
         z1 = std::max<int64_t>(z1, sec.ceiling_height);
     }
-    if (!(sec.floor_flags & 1))
+    if (!(sec.floor_flags & SURFACE_PARALLAX))
     {
         z2 = std::min<int64_t>(z2, sec.floor_height);
     }
@@ -1057,18 +1057,18 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
                                 int32_t yoff)
 {
     int32_t tw = tile_width[pic], th = tile_height[pic];
-    if (s.cstat & 64)
+    if (s.cstat & SPRITE_ONE_SIDED)
     {
-        if ((s.z < cam_z) == !(s.cstat & 8))
+        if ((s.z < cam_z) == !(s.cstat & SPRITE_FLIP_Y))
         {
             return;
         }
     }
-    if (s.cstat & 4)
+    if (s.cstat & SPRITE_FLIP_X)
     {
         xoff = -xoff;
     }
-    if (s.cstat & 8)
+    if (s.cstat & SPRITE_FLIP_Y)
     {
         yoff = -yoff;
     }
@@ -1095,7 +1095,8 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
     }
 
     // Texture axes along the picture's width and height from its origin corner.
-    int32_t o = (s.cstat & 4) ? 1 : 0, a1 = (s.cstat & 4) ? 0 : 1, a2 = (s.cstat & 4) ? 2 : 3;
+    bool flip_x = (s.cstat & SPRITE_FLIP_X) != 0;
+    int32_t o = flip_x ? 1 : 0, a1 = flip_x ? 0 : 1, a2 = flip_x ? 2 : 3;
     int64_t axis[2][2];
     const int32_t ends[2] = {a1, a2};
     for (int32_t i = 0; i < 2; i++)
@@ -1204,7 +1205,7 @@ static void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int
     }
     floor_shades = shade_tables[pal];
     floor_rate = sector_rate(mul_sar32(sprite_shade_rate, view_range, 16), s.sector);
-    floor_translucent = (s.cstat & 2) != 0;
+    floor_translucent = (s.cstat & SPRITE_TRANSLUCENT) != 0;
     if (floor_translucent && !blending_ready())
     {
         return;
@@ -1228,14 +1229,14 @@ void render_sprite(int32_t i)
         return;
     }
     const sprite_rec& s = view_sprites[sprite_order[i]];
-    int32_t kind = s.cstat & 48;
-    if (kind == 48)
+    int32_t kind = s.cstat & SPRITE_KIND_MASK;
+    if (kind == SPRITE_KIND_MASK)  // both kind bits: no kind, never drawn
     {
         mark_sprite_seen(s.owner);
         return;
     }
     int32_t pic = animated_picture(s.tile);
-    if (tile_width[pic] < 1 || tile_height[pic] < 1 || s.owner < 0 || !valid_sector(s.sector))
+    if (tile_width[pic] < 1 || tile_height[pic] < 1 || s.owner < 0 || !sector_is_valid(s.sector))
     {
         return;
     }
@@ -1250,17 +1251,17 @@ void render_sprite(int32_t i)
     }
     draw_palette = static_cast<uint8_t>(pal);
     draw_shade = s.shade;
-    if (s.cstat & 2)
+    if (s.cstat & SPRITE_TRANSLUCENT)
     {
-        set_translucency_order((s.cstat >> 9) & 1);
+        set_translucency_order((s.cstat & SPRITE_REVERSE_BLEND) != 0 ? 1 : 0);
     }
     int32_t xoff = tile_offset_x(pic) + s.offset_x;
     int32_t yoff = tile_offset_y(pic) + s.offset_y;
-    if (kind == 0)
+    if (kind == SPRITE_FACE)
     {
         render_face_sprite(s, pic, sprite_depth[i], sprite_screen_x[i], xoff, yoff);
     }
-    else if (kind == 16)
+    else if (kind == SPRITE_WALL)
     {
         render_wall_sprite(s, pic, xoff, yoff);
     }
@@ -1286,7 +1287,7 @@ void render_masked_wall(int32_t k)
     }
     const scan_rec& sc = scans[z];
     int32_t s = sc.sector, w = sc.wall;
-    if (!valid_sector(s) || !valid_wall(w) || !valid_sector(walls[w].other_sector))
+    if (!sector_is_valid(s) || !wall_is_valid(w) || !sector_is_valid(walls[w].other_sector))
     {
         return;
     }
@@ -1317,12 +1318,12 @@ void render_masked_wall(int32_t k)
     draw_shade_rate = sector_rate(wall_shade_rate, s);
     draw_v_shift = picture_v_shift(pic);
     draw_v_scale = shift_signed(wr.scale_y, draw_v_shift - 19);
-    int32_t ref = (wr.cstat & 4)
+    int32_t ref = (wr.cstat & WALL_ALIGN_BOTTOM)
                       ? std::min(sectors[s].floor_height, sectors[n].floor_height)
                       : std::max(sectors[s].ceiling_height, sectors[n].ceiling_height);
     draw_v_origin = wrap_add(shl(draw_pan_y, 24),
                              wrap_mul(wrap_mul(draw_v_scale, wrap_sub(cam_z, ref)), 256));
-    if (wr.cstat & 256)
+    if (wr.cstat & WALL_FLIP_Y)
     {
         draw_v_scale = wrap_neg(draw_v_scale);
         draw_v_origin = wrap_neg(draw_v_origin);
@@ -1345,9 +1346,9 @@ void render_masked_wall(int32_t k)
             return;
         }
     }
-    if (wr.cstat & 128)
+    if (wr.cstat & WALL_TRANSLUCENT)
     {
-        set_translucency_order((wr.cstat >> 9) & 1);
+        set_translucency_order((wr.cstat & WALL_REVERSE_BLEND) != 0 ? 1 : 0);
         draw_translucent_wall_columns(x1, x2);
     }
     else
@@ -1372,12 +1373,12 @@ static void swap_sorted(int32_t a, int32_t b, bool with_z)
 static int32_t sort_height(const sprite_rec& s)
 {
     int64_t z = s.z;
-    if ((s.cstat & 48) != 32)
+    if ((s.cstat & SPRITE_KIND_MASK) != SPRITE_FLOOR)
     {
         int32_t pic = valid_picture(s.tile);
         z -= int64_t{tile_offset_y(pic) + s.offset_y} * s.scale_y * 4;
         int64_t half = (int64_t{tile_height[pic]} * s.scale_y * 4) >> 1;
-        if (!(s.cstat & 128))
+        if (!(s.cstat & SPRITE_CENTRED))
         {
             z -= half;
         }
@@ -1415,7 +1416,7 @@ static void sort_sprites()
             sprite_screen_x[i] = clamp32((depth + side) * (int64_t{view_width} << 7) / depth);
             sprite_depth[i] = depth;
         }
-        else if (s.cstat & 48)
+        else if ((s.cstat & SPRITE_KIND_MASK) != SPRITE_FACE)
         {
             // Never inside a masked wall's columns: the interleave leaves it in depth order.
             sprite_screen_x[i] = -256;
@@ -1493,7 +1494,7 @@ static void sort_sprites()
 static bool masked_wall_usable(int32_t k)
 {
     int32_t z = masked_walls[k];
-    return z >= 0 && z < SCAN_SCRATCH && valid_wall(scans[z].wall);
+    return z >= 0 && z < SCAN_SCRATCH && wall_is_valid(scans[z].wall);
 }
 
 void render_masked_pass()
@@ -1567,7 +1568,7 @@ void reflect_camera(int32_t x, int32_t y, int32_t z, int32_t angle, int32_t hori
     *out_x = x;
     *out_y = y;
     *out_angle = angle;
-    if (!valid_wall(wall) || !valid_wall(walls[wall].next_point))
+    if (!wall_is_valid(wall) || !wall_is_valid(walls[wall].next_point))
     {
         return;
     }
