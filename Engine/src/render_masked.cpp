@@ -1,7 +1,6 @@
 // Sprites (face, wall-aligned, floor-aligned), masked and translucent portal walls, drawn
 // farthest first after the solid pass; each item is clipped against the rows that nearer
 // portal walls saved, so no depth buffer is needed.
-#include "Engine/src/render_masked.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -51,13 +51,18 @@ int32_t tables_aspect_recip = -1, tables_width = -1, tables_range = -1;
 
 static uint8_t bunch_marks[MAX_BUNCHES];
 
+void mark_view_tables_stale()
+{
+    tables_aspect_recip = -1;
+    tables_width = -1;
+    tables_range = -1;
+}
+
 void render_reset()
 {
     awaiting_view = 0;
     mirror_preparing = 0;
-    tables_aspect_recip = -1;
-    tables_width = -1;
-    tables_range = -1;
+    mark_view_tables_stale();
     scan_count = 0;
     bunch_count = 0;
     view_sprite_count = 0;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Engine/src/render.h"
-#include "Engine/src/render_masked.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_masked_maps.h"

@@ -6,6 +6,7 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
@@ -64,16 +65,7 @@ bool render_setup_load(const std::string& dir, const std::string& name,
 void render_setup_frame(int32_t w, int32_t h)
 {
     frame.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    frame_pixels = frame.data();
-    frame_width = w;
-    frame_height = h;
-    frame_pitch = w;
-    for (int32_t r = 0; r <= h; r++)
-    {
-        row_offset[r] = r * w;
-    }
-    set_pixel_pitch(w);
-    set_view_window(0, 0, w - 1, h - 1);
+    attach_frame(frame.data(), w, h, w);
 }
 
 static void put(std::vector<uint8_t>& b, uint32_t v, int bytes)

@@ -10,13 +10,11 @@
 
 #include "Engine/src/display/timer.h"
 #include "Engine/src/fixed.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
-#include "Engine/src/pixels.h"
-#include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/utils.h"
-#include "Engine/src/view.h"
 
 static const char* const DRIVER_SOURCE = "Engine/src/display/display.cpp";
 
@@ -25,12 +23,6 @@ const int32_t builtin_mode_widths[BUILTIN_MODE_COUNT] = {320,  640,  800,  1024,
 const int32_t builtin_mode_heights[BUILTIN_MODE_COUNT] = {240,  480,  600,  768,  960,
                                                           1080, 1200, 1440, 1920, 2160};
 
-uint8_t* frame_pixels = nullptr;
-int32_t frame_pitch = 0;
-int32_t frame_width = 0;
-int32_t frame_height = 0;
-int32_t row_offset[ROW_OFFSET_CAPACITY];
-uint8_t frame_target_kind = 0;
 int32_t graphics_mode = 0;
 
 int32_t mode_count = 0;
@@ -389,26 +381,17 @@ void init_new_res_vars()
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    frame_width = surface != nullptr ? surface->w : 0;
-    frame_height = surface != nullptr ? surface->h : 0;
-    std::printf("init_new_res_vars %d %d\n", frame_width, frame_height);
-    frame_pitch = frame_width;
-    frame_pixels = surface != nullptr ? static_cast<uint8_t*>(surface->pixels) : nullptr;
+    int32_t w = surface != nullptr ? surface->w : 0;
+    int32_t h = surface != nullptr ? surface->h : 0;
+    std::printf("init_new_res_vars %d %d\n", w, h);
+    int32_t pitch = w;
+    uint8_t* pixels = surface != nullptr ? static_cast<uint8_t*>(surface->pixels) : nullptr;
     if (frame_target_kind == TARGET_TILE)
     {
-        frame_width = 320;
-        frame_height = 200;
+        w = 320;
+        h = 200;
     }
-    for (int32_t i = 0; i <= frame_height && i < ROW_OFFSET_CAPACITY; i++)
-    {
-        row_offset[i] = i * frame_pitch;
-    }
-    // The renderer rebuilds its view tables for the new frame at its next scene.
-    tables_aspect_recip = -1;
-    tables_width = -1;
-    tables_range = -1;
-    set_pixel_pitch(frame_pitch);
-    set_view_window(0, 0, frame_width - 1, frame_height - 1);
+    attach_frame(pixels, w, h, pitch);
 }
 
 static void upload_colours()
@@ -905,11 +888,7 @@ int32_t mouse_read_buttons()
 void display_reset()
 {
     display_close();
-    frame_pitch = 0;
-    frame_width = 0;
-    frame_height = 0;
-    std::memset(row_offset, 0, sizeof(row_offset));
-    frame_target_kind = 0;
+    frame_reset();
     mode_count = 0;
     mode_list_made = false;
     mouse_dx = 0;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Engine/src/keyboard.h"
-#include "Engine/src/render.h"
+#include "Engine/src/render_local.h"
 #include "Engine/src/sys/hooks.h"
 #include "tests/test_support.h"
 
