@@ -4,6 +4,7 @@
 // everything else uses render.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Engine/src/display/display.h"
@@ -204,6 +205,80 @@ void render_floor_sprite_spans(int32_t x1, int32_t x2);
 
 // Draws the pending span of view row y that ends at column x.
 void floor_sprite_row(int32_t x, int32_t y);
+
+// The item being drawn keeps its first row per column in lower_edge and the row after its
+// last row in upper_edge.
+inline int16_t* const item_top = lower_edge;
+inline int16_t* const item_bottom = upper_edge;
+
+// Whether the translucency table is there (nothing translucent is drawn without it).
+bool blending_ready();
+
+// Whether saved-wall entry e names a usable scan and rows; applies it to the item over the
+// columns from..to of lx..rx, false when it is a closed wall over all of lx..rx.
+bool entry_valid(int32_t e);
+bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
+// Whether the scan's columns cover all of lx..rx.
+inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
+{
+    return sc.col_left <= lx && sc.col_right >= rx;
+}
+// Whether any column of lx..rx still has rows to draw.
+bool any_rows(int32_t lx, int32_t rx);
+
+// Draws a floor sprite at camera depth d with its picture's offsets.
+void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xoff,
+                         int32_t yoff);
+// Forgets the padded copy of the last floor sprite's picture.
+void floor_sprites_reset();
+
+inline int32_t clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Which side of the line from (x1, y1) to (x2, y2) the point lies: negative is behind it.
+inline int64_t line_side(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px,
+                         int64_t py)
+{
+    return (x2 - x1) * (py - y1) - (px - x1) * (y2 - y1);
+}
+
+inline int64_t wall_side(int32_t wall, int64_t px, int64_t py)
+{
+    const wall_rec& a = walls[wall];
+    const wall_rec& b = walls[a.next_point];
+    return line_side(a.x, a.y, b.x, b.y, px, py);
+}
+
+// The same test in wrapping 32-bit arithmetic.
+inline int32_t wall_side32(int32_t wall, int32_t px, int32_t py)
+{
+    const wall_rec& a = walls[wall];
+    const wall_rec& b = walls[a.next_point];
+    return wrap_sub(wrap_mul(wrap_sub(b.x, a.x), wrap_sub(py, a.y)),
+                    wrap_mul(wrap_sub(px, a.x), wrap_sub(b.y, a.y)));
+}
+
+inline int32_t tile_offset_x(int32_t pic)
+{
+    return static_cast<int8_t>(static_cast<uint32_t>(tile_anim[pic]) >> ANIM_OFFSET_X_SHIFT);
+}
+
+inline int32_t tile_offset_y(int32_t pic)
+{
+    return static_cast<int8_t>(static_cast<uint32_t>(tile_anim[pic]) >> ANIM_OFFSET_Y_SHIFT);
+}
+
+inline int32_t start_top(int32_t x)
+{
+    return column_top_start[view_left + x] - view_top;
+}
+
+inline int32_t start_bottom(int32_t x)
+{
+    return column_bottom_start[view_left + x] - view_top;
+}
 
 // ---- Helpers ----
 
