@@ -12,8 +12,10 @@
 
 temp_dir_t::temp_dir_t()
 {
-    char tmpl[] = "/tmp/brax3d_test_XXXXXX";
-    char* p = mkdtemp(tmpl);
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : base.string()) + "/brax3d_test_XXXXXX";
+    char* p = mkdtemp(tmpl.data());
     path = p != nullptr ? p : "/tmp";
 }
 

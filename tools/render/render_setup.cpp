@@ -1,7 +1,10 @@
 #include "tools/render/render_setup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
@@ -16,6 +19,35 @@
 #include "tools/datakit/kit.h"
 
 static std::vector<uint8_t> frame;
+static std::string scratch_dir;
+
+static void remove_scratch()
+{
+    if (!scratch_dir.empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir, ec);
+        scratch_dir.clear();
+    }
+}
+
+std::string render_setup_scratch(const char* tool)
+{
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : base.string()) + "/" + tool + "_XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr)
+    {
+        return "";
+    }
+    if (scratch_dir.empty())
+    {
+        std::atexit(remove_scratch);
+    }
+    remove_scratch();
+    scratch_dir = tmpl;
+    return scratch_dir;
+}
 
 bool render_setup_start(const std::string& dir)
 {
