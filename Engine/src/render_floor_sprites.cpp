@@ -30,15 +30,12 @@ static bool clip_floor_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32
 {
     for (int32_t e = saved_wall_count - 1; e >= 0; e--)
     {
-        if (!entry_valid(e))
+        const scan_rec* over = saved_scan_over(e, lx, rx);
+        if (over == nullptr)
         {
             continue;
         }
-        const scan_rec& sc = scans[saved_wall[e]];
-        if (sc.col_right < lx || sc.col_left > rx)
-        {
-            continue;
-        }
+        const scan_rec& sc = *over;
         if (d <= sc.depth_left && d <= sc.depth_right)
         {
             continue;

@@ -218,6 +218,8 @@ bool blending_ready();
 // columns from..to of lx..rx, false when it is a closed wall over all of lx..rx.
 bool entry_valid(int32_t e);
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
+// The scan of saved-wall entry e when the entry is usable and its columns meet lx..rx.
+const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx);
 // Whether the scan's columns cover all of lx..rx.
 inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
 {

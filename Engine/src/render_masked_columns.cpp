@@ -241,6 +241,16 @@ bool entry_valid(int32_t e)
     return start >= 0 && start + (sc.col_right - sc.col_left) < MAX_SAVED_ROWS;
 }
 
+const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx)
+{
+    if (!entry_valid(e))
+    {
+        return nullptr;
+    }
+    const scan_rec& sc = scans[saved_wall[e]];
+    return (sc.col_right < lx || sc.col_left > rx) ? nullptr : &sc;
+}
+
 // Applies entry e; false when it is a closed wall over all of lx..rx (nothing to draw).
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to)
 {

@@ -37,15 +37,12 @@ static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_
     bool top_done = false, bottom_done = false;
     for (int32_t e = saved_wall_count - 1; e >= 0; e--)
     {
-        if (!entry_valid(e))
+        const scan_rec* over = saved_scan_over(e, lx, rx);
+        if (over == nullptr)
         {
             continue;
         }
-        const scan_rec& sc = scans[saved_wall[e]];
-        if (sc.col_right < lx || sc.col_left > rx)
-        {
-            continue;
-        }
+        const scan_rec& sc = *over;
         if (d <= sc.depth_left && d <= sc.depth_right)
         {
             continue;
@@ -86,15 +83,12 @@ static bool clip_wall_sprite(const sprite_rec& s, const sprite_segment_t& g, int
     int32_t far = std::max(me.depth_left, me.depth_right);
     for (int32_t e = saved_wall_count - 1; e >= 0; e--)
     {
-        if (!entry_valid(e))
+        const scan_rec* over = saved_scan_over(e, lx, rx);
+        if (over == nullptr)
         {
             continue;
         }
-        const scan_rec& sc = scans[saved_wall[e]];
-        if (sc.col_right < lx || sc.col_left > rx)
-        {
-            continue;
-        }
+        const scan_rec& sc = *over;
         if (far <= std::min(sc.depth_left, sc.depth_right))
         {
             continue;

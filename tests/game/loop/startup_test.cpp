@@ -1,7 +1,6 @@
 // The built program, run on folders of kit-made archives: printed lines and exit codes.
 #include "game/loop/startup.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -255,30 +254,8 @@ static void quit_hook()
     std::fprintf(stderr, "shutdown hook ran\n");
 }
 
-TEST(StartupDeathTest, ClosingTheWindowIsAnOrderlyExit)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            display_reset();
-            settings_reset();
-            keyboard_startup();
-            install_engine_hooks();
-            display_open(0, nullptr, "test", nullptr);
-            display_set_mode(320, 240);
-            set_shutdown_hook(quit_hook);
-            SDL_Event ev = {};
-            ev.type = SDL_QUIT;
-            SDL_PushEvent(&ev);
-            display_pump_events();
-            std::fprintf(stderr, "still running\n");
-            std::exit(3);
-        },
-        testing::ExitedWithCode(0), "shutdown hook ran");
-}
-
-TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
+// A headless window with the game's hooks in the engine, as program entry installs them.
+static void open_hooked_window()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     display_reset();
@@ -287,6 +264,23 @@ TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
     install_engine_hooks();
     display_open(0, nullptr, "test", nullptr);
     display_set_mode(320, 240);
+}
+
+TEST(StartupDeathTest, ClosingTheWindowIsAnOrderlyExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open_hooked_window();
+            set_shutdown_hook(quit_hook);
+            close_window_expecting_exit();
+        },
+        testing::ExitedWithCode(0), "shutdown hook ran");
+}
+
+TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
+{
+    open_hooked_window();
     display_switch_fullscreen();
     EXPECT_EQ(FullScreen, 1);
     display_switch_fullscreen();

@@ -590,12 +590,7 @@ TEST(DisplayDeathTest, ClosingTheWindowTakesTheOrderlyExit)
                 {
                     set_orderly_exit_hook(exit_hook);
                 }
-                SDL_Event ev = {};
-                ev.type = SDL_QUIT;
-                SDL_PushEvent(&ev);
-                display_pump_events();
-                std::fprintf(stderr, "still running\n");
-                std::exit(3);
+                close_window_expecting_exit();
             },
             testing::ExitedWithCode(0), installed ? "orderly exit ran \\[\\]" : "");
     }
