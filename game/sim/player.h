@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/settings.h"
+#include "game/loop/settings.h"
 
 constexpr int32_t PLAYER_REC_SIZE = 936;
 constexpr int32_t MAX_WEAPONS = 12;

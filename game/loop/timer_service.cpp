@@ -1,9 +1,7 @@
 // Timer service. The per-tic input sampling joins here with the game loop.
-#include "game/timer_service.h"
+#include "game/loop/timer_service.h"
 
-#include "game/startup.h"
-
-int32_t game_clock = 0;
+#include "game/loop/startup.h"
 
 void timer_service_reset()
 {
