@@ -30,21 +30,28 @@ static bool always(int16_t)
 // The move whose two words sit at word 100: its code address.
 constexpr int32_t TEST_MOVE = -100;
 
+// Every module these tests touch back in its start-up state.
+static void reset_modules()
+{
+    clear_test_world();
+    settings_reset();
+    movement_reset();
+    motion_reset();
+    actors_reset();
+    players_reset();
+    script_tables_reset();
+    script_compile_reset();
+    script_context_reset();
+    random_seed = 0;
+}
+
 class Motion : public testing::Test
 {
 protected:
     void SetUp() override
     {
         load_test_tables();
-        clear_test_world();
-        settings_reset();
-        movement_reset();
-        motion_reset();
-        actors_reset();
-        players_reset();
-        script_tables_reset();
-        script_compile_reset();
-        script_context_reset();
+        reset_modules();
         is_enemy_seam = picture_is_enemy;
         players[0].stomp_target = -1;
         // Room 0 (0,0)-(2048,2048), ceiling -32768, floor 0.
@@ -57,17 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        clear_test_world();
-        settings_reset();
-        movement_reset();
-        motion_reset();
-        actors_reset();
-        players_reset();
-        script_tables_reset();
-        script_compile_reset();
-        script_context_reset();
+        reset_modules();
         tables_reset();
-        random_seed = 0;
     }
 
     static int16_t actor_at(int16_t sector, int32_t x, int32_t y, int32_t z, int16_t picture,
@@ -537,9 +535,9 @@ TEST_F(Motion, SeenSpotIsOneTheTargetIsSeenFrom)
 {
     // Room 1, closed off from room 0, holds a second target nobody in room 0 can see.
     add_flat_room(4096, 0, 6144, 2048, -32768, 0);
-    int16_t target = actor_at(0, 1800, 1024, -100, PICTURE_PLAYER, STATUS_PLAYERS);
+    int16_t target = actor_at(0, 200, 1024, -100, PICTURE_PLAYER, STATUS_PLAYERS);
     int16_t hidden = actor_at(1, 5000, 1024, -100, PICTURE_PLAYER, STATUS_PLAYERS);
-    int16_t i = actor_at(0, 400, 1024, -8000, 1000, STATUS_ACTORS);
+    int16_t i = actor_at(0, 1600, 1024, -8000, 1000, STATUS_ACTORS);
     sprites[i].angle = 0;
     set_script_context(i, 0, 5000);
 
@@ -551,9 +549,15 @@ TEST_F(Motion, SeenSpotIsOneTheTargetIsSeenFrom)
 
     actors[i].state[STATE_COUNT] = 64;
     EXPECT_EQ(find_seen_spot_near_target(i, target, &x, &y), 0);
-    // The first ray east ends nearer to the target than to the actor.
-    EXPECT_GT(x, 1100);
+    // The first ray, east, ends on the wall behind the actor: nearer to it than to the target.
+    EXPECT_EQ(x, 2048);
     EXPECT_EQ(y, 1024);
+    // Facing the target, the ray ends on the wall behind the target: not taken; the next
+    // rays turn round to the east wall.
+    sprites[i].angle = 1024;
+    x = -1;
+    EXPECT_EQ(find_seen_spot_near_target(i, target, &x, &y), 0);
+    EXPECT_GT(x, 900);
 
     random_seed = 1;
     x = -1;
