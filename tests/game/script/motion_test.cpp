@@ -206,7 +206,7 @@ TEST_F(Motion, WobbleAndJumpFollowTheTicCount)
         {63, MOVE_WOBBLE, static_cast<int16_t>(100 + (16384 >> 6)), 0},  // 8 x 64 = 512
         {255 + 128, MOVE_WOBBLE, 100, 0},                                // 8 x 128 = 1024: 0
         {191, MOVE_WOBBLE, static_cast<int16_t>(100 - (16384 >> 6)), 0},
-        {0, MOVE_FACE_PLAYER | MOVE_JUMP, 0, static_cast<int16_t>(0 - (sine_table[(33 << 4) & 2047] >> 5))},
+        {0, MOVE_FACE_PLAYER | MOVE_JUMP, 0, -511},                      // sine(33 x 16) >> 5
         {15, MOVE_FACE_PLAYER | MOVE_JUMP, 0, 0},                        // the 16th tic: no more
         {0, MOVE_JUMP, 100, 0},
     };
