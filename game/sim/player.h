@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "game/loop/settings.h"
+#include "game/script/script_tables.h"
 
 constexpr int32_t PLAYER_REC_SIZE = 936;
-constexpr int32_t MAX_WEAPONS = 12;
 constexpr int32_t MAX_SPIT_MARKS = 64;
 constexpr int32_t MAX_PICKED_WEAPONS = 16;
 
