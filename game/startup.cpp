@@ -22,6 +22,7 @@
 #include "game/command_line.h"
 #include "game/config.h"
 #include "game/control.h"
+#include "game/loop/rts.h"
 #include "game/settings.h"
 #include "game/timer_service.h"
 #include "game/utils.h"
@@ -363,6 +364,13 @@ void program_entry(int argc, char** argv)
         start_player_count = static_cast<uint8_t>(game_settings.player_count);
     }
     game_settings.level_in_play = -1;
+
+    // 31.
+    RTS_Start(game_settings.rts_file_name);
+    if (numlumps > 0)
+    {
+        std::printf("Using .RTS file:%s\n", game_settings.rts_file_name);
+    }
 
     // 32.
     std::printf("Loading palette/lookups.\n");
