@@ -11,7 +11,7 @@
 #include "game/utils.h"
 
 uint8_t anim_initialised = 0;
-anim_work_t* anim = nullptr;
+anim_work_t* anim_work = nullptr;
 const uint8_t* anim_file = nullptr;
 int32_t anim_file_length = 0;
 int16_t anim_current_page = -1;
@@ -24,7 +24,7 @@ static int32_t anim_record_count = 0;
 void animlib_reset()
 {
     anim_initialised = 0;
-    anim = nullptr;
+    anim_work = nullptr;
     anim_file = nullptr;
     anim_file_length = 0;
     anim_current_page = -1;
@@ -133,20 +133,20 @@ int32_t ANIMLIB_LoadAnim(void* work, const uint8_t* file, int32_t length)
         return -1;
     }
 
-    anim = static_cast<anim_work_t*>(work);
+    anim_work = static_cast<anim_work_t*>(work);
     anim_file = file;
     anim_file_length = length;
     anim_page_count = pages;
     anim_record_count = static_cast<int32_t>(records);
-    std::memcpy(anim->header, file, ANIM_HEADER_COPY);
+    std::memcpy(anim_work->header, file, ANIM_HEADER_COPY);
     for (int32_t c = 0; c < 256; c++)
     {
         const uint8_t* bgr = file + ANIM_PALETTE_OFFSET + c * 4;
-        anim->palette[c * 3] = bgr[2];
-        anim->palette[c * 3 + 1] = bgr[1];
-        anim->palette[c * 3 + 2] = bgr[0];
+        anim_work->palette[c * 3] = bgr[2];
+        anim_work->palette[c * 3 + 1] = bgr[1];
+        anim_work->palette[c * 3 + 2] = bgr[0];
     }
-    std::memcpy(anim->page_table, table, sizeof(anim->page_table));
+    std::memcpy(anim_work->page_table, table, sizeof(anim_work->page_table));
     anim_initialised = 1;
     return 0;
 }
@@ -165,7 +165,7 @@ int32_t ANIMLIB_NumFrames()
 const uint8_t* ANIMLIB_GetPalette()
 {
     require_initialised("GetPalette");
-    return anim->palette;
+    return anim_work->palette;
 }
 
 // Applies one record's run-length stream to the image; the reason when it breaks a bound.
@@ -264,7 +264,7 @@ bool ANIMLIB_renderframe(int32_t n)
         anim_complain("renderframe", "frame %d is not in large page %d", n, anim_current_page);
         return false;
     }
-    const uint8_t* page = anim->page_buffer;
+    const uint8_t* page = anim_work->page_buffer;
     int32_t table_bytes = anim_page.record_count * 2;
     int64_t start = table_bytes;
     for (int32_t i = 0; i < index; i++)
@@ -294,7 +294,7 @@ bool ANIMLIB_renderframe(int32_t n)
         anim_complain("renderframe", "frame %d is shorter than its record header", n);
         return false;
     }
-    const char* why = decode_runs(record + skip, size - skip, anim->image);
+    const char* why = decode_runs(record + skip, size - skip, anim_work->image);
     if (why != nullptr)
     {
         anim_complain("renderframe", "frame %d is damaged: %s", n, why);
@@ -309,7 +309,7 @@ bool ANIMLIB_drawframe(int32_t n)
     int32_t page = -1;
     for (int32_t i = 0; i < anim_page_count; i++)
     {
-        anim_page_t d = read_descriptor(anim->page_table + i * ANIM_PAGE_ENTRY_SIZE);
+        anim_page_t d = read_descriptor(anim_work->page_table + i * ANIM_PAGE_ENTRY_SIZE);
         if (n >= d.first_record && n < d.first_record + d.record_count)
         {
             page = i;
@@ -327,7 +327,8 @@ bool ANIMLIB_drawframe(int32_t n)
         const uint8_t* p = anim_file + page_offset(page);
         anim_current_page = static_cast<int16_t>(page);
         anim_page = read_descriptor(p);
-        std::memcpy(anim->page_buffer, p + ANIM_PAGE_DATA_OFFSET, static_cast<size_t>(page_data_length(anim_page)));
+        std::memcpy(anim_work->page_buffer, p + ANIM_PAGE_DATA_OFFSET,
+                    static_cast<size_t>(page_data_length(anim_page)));
     }
     return ANIMLIB_renderframe(n);
 }
@@ -351,5 +352,5 @@ uint8_t* ANIMLIB_DrawFrame(int32_t n)
         }
     }
     anim_next_frame = n;
-    return anim->image;
+    return anim_work->image;
 }

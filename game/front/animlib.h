@@ -55,12 +55,12 @@ static_assert(alignof(anim_work_t) == 1);
 static_assert(sizeof(anim_work_t) <= ANIM_WORK_SIZE);
 
 extern uint8_t anim_initialised;
-extern anim_work_t* anim;            // the loaded animation's work area
-extern const uint8_t* anim_file;     // its file image
+extern anim_work_t* anim_work;     // the loaded animation's work area
+extern const uint8_t* anim_file;   // its file image
 extern int32_t anim_file_length;
-extern int16_t anim_current_page;    // -1 none
-extern anim_page_t anim_page;        // the current page's descriptor, from its copy in the file
-extern int32_t anim_next_frame;      // the frame DrawFrame would decode next, -1 none
+extern int16_t anim_current_page;  // -1 none
+extern anim_page_t anim_page;      // the current page's descriptor, from its copy in the file
+extern int32_t anim_next_frame;    // the frame DrawFrame would decode next, -1 none
 
 // Starts the animation of file (length bytes) in work; 0, or -1 with a message when the
 // header, the page table or a page does not fit the file, or a frame lies in no page.

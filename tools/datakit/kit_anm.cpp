@@ -326,6 +326,7 @@ void make_kit_anm(kit_t& kit)
     for (int32_t s = 0; s < KIT_SCENE_COUNT; s++)
     {
         anm_stats_t stats;
-        kit_add(kit, kit_scenes[s].name, anm_encode(kit_scene_frames(s), palette.data(), kit_scenes[s].per_page, stats));
+        kit_add(kit, kit_scenes[s].name,
+                anm_encode(kit_scene_frames(s), palette.data(), kit_scenes[s].per_page, stats));
     }
 }

@@ -187,9 +187,10 @@ TEST_F(Animlib, RunsOfEveryKind)
         std::vector<uint8_t> file = anm_pack({record(cat(c.stream, END))}, palette.data(), 1);
         work_t work;
         ASSERT_EQ(ANIMLIB_LoadAnim(work.area(), file.data(), static_cast<int32_t>(file.size())), 0) << c.what;
-        std::memset(anim->image, 0x11, ANIM_IMAGE_SIZE);
-        ASSERT_EQ(ANIMLIB_DrawFrame(1), anim->image) << c.what;
-        EXPECT_EQ(std::vector<uint8_t>(anim->image + c.at, anim->image + c.at + c.image.size()), c.image) << c.what;
+        std::memset(anim_work->image, 0x11, ANIM_IMAGE_SIZE);
+        ASSERT_EQ(ANIMLIB_DrawFrame(1), anim_work->image) << c.what;
+        const uint8_t* at = anim_work->image + c.at;
+        EXPECT_EQ(std::vector<uint8_t>(at, at + c.image.size()), c.image) << c.what;
     }
 }
 
@@ -202,11 +203,11 @@ TEST_F(Animlib, ExtraHeaderLengthIsSkippedRoundedUpToEven)
     std::vector<uint8_t> file = anm_pack({rec}, palette.data(), 1);
     work_t work;
     ASSERT_EQ(ANIMLIB_LoadAnim(work.area(), file.data(), static_cast<int32_t>(file.size())), 0);
-    std::memset(anim->image, 0, ANIM_IMAGE_SIZE);
+    std::memset(anim_work->image, 0, ANIM_IMAGE_SIZE);
     ASSERT_NE(ANIMLIB_DrawFrame(1), nullptr);
-    EXPECT_EQ(anim->image[0], 4);
-    EXPECT_EQ(anim->image[1], 5);
-    EXPECT_EQ(anim->image[2], 0);
+    EXPECT_EQ(anim_work->image[0], 4);
+    EXPECT_EQ(anim_work->image[1], 5);
+    EXPECT_EQ(anim_work->image[2], 0);
 }
 
 TEST_F(Animlib, PaletteTurnsFromBlueGreenRedToRedGreenBlue)
@@ -251,7 +252,8 @@ TEST_F(Animlib, ALaterPageIsCopiedOnceAndReused)
     // Going back to the first page and on to the second copies it again, now damaged.
     testing::internal::CaptureStdout();
     EXPECT_EQ(ANIMLIB_DrawFrame(6), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ANIMLIB_renderframe: frame 4 is shorter than its record header\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ANIMLIB_renderframe: frame 4 is shorter than its record header\n");
     std::memcpy(page1, saved.data(), saved.size());
     EXPECT_NE(ANIMLIB_DrawFrame(6), nullptr) << "a failed frame leaves no frame drawn: decoding starts again";
 }
@@ -301,7 +303,8 @@ TEST_F(Animlib, DamagedFilesAreRefusedOrStopAtTheDamagedFrame)
          "ANIMLIB_renderframe: frame 0 is shorter than its record header\n"},
         {"an extra length past the record", {{'B', 1, 9, 0, 0, 0, 0, 0, 0x80, 0, 0}}, nullptr, 1,
          "ANIMLIB_renderframe: frame 0 is shorter than its record header\n"},
-        {"no end code", {record({1, 5})}, nullptr, 1, "ANIMLIB_renderframe: frame 0 is damaged: it ends without its end code\n"},
+        {"no end code", {record({1, 5})}, nullptr, 1,
+         "ANIMLIB_renderframe: frame 0 is damaged: it ends without its end code\n"},
         {"a short copy past the record", {record({5, 1, 2})}, nullptr, 1,
          "ANIMLIB_renderframe: frame 0 is damaged: a copy runs past its record\n"},
         {"a long copy past the record", {record({0x80, 0x10, 0x80, 1, 2})}, nullptr, 1,

@@ -21,6 +21,12 @@ namespace
 constexpr int32_t BLOCK = 1 << 20;
 uint8_t cache_block[BLOCK];
 
+// Where lump i's directory entry starts.
+size_t entry(int32_t directory, int32_t i)
+{
+    return static_cast<size_t>(directory) + static_cast<size_t>(RTS_DIRECTORY_ENTRY_SIZE) * i;
+}
+
 std::vector<uint8_t> kit_file()
 {
     return rts_build(kit_rts_lumps());
@@ -169,23 +175,24 @@ TEST_F(Rts, DamagedFilesAreRefusedAndTheGameGoesOn)
         {"the directory past the end",
          [](std::vector<uint8_t>& f, int32_t, int32_t length) { store_u32le(&f[8], static_cast<uint32_t>(length)); },
          "its directory lies outside the file"},
-        {"a negative directory position", [](std::vector<uint8_t>& f, int32_t, int32_t) { store_u32le(&f[8], 0x80000000u); },
+        {"a negative directory position",
+         [](std::vector<uint8_t>& f, int32_t, int32_t) { store_u32le(&f[8], 0x80000000u); },
          "its directory lies outside the file"},
         {"a negative lump position",
-         [](std::vector<uint8_t>& f, int32_t d, int32_t) { store_u32le(&f[static_cast<size_t>(d) + 16 * 4], 0xFFFFFFF0u); },
+         [](std::vector<uint8_t>& f, int32_t d, int32_t) { store_u32le(&f[entry(d, 4)], 0xFFFFFFF0u); },
          "lump 4 lies outside the file"},
         {"a negative lump size",
-         [](std::vector<uint8_t>& f, int32_t d, int32_t) { store_u32le(&f[static_cast<size_t>(d) + 16 * 2 + 4], 0xFFFFFFFFu); },
+         [](std::vector<uint8_t>& f, int32_t d, int32_t) { store_u32le(&f[entry(d, 2) + 4], 0xFFFFFFFFu); },
          "lump 2 lies outside the file"},
         {"a lump past the end",
          [](std::vector<uint8_t>& f, int32_t d, int32_t length) {
-             store_u32le(&f[static_cast<size_t>(d) + 16 * 10 + 4], static_cast<uint32_t>(length));
+             store_u32le(&f[entry(d, 10) + 4], static_cast<uint32_t>(length));
          },
          "lump 10 lies outside the file"},
         {"a lump whose end passes 32 bits",
          [](std::vector<uint8_t>& f, int32_t d, int32_t) {
-             store_u32le(&f[static_cast<size_t>(d) + 16 * 7], 0x7FFFFFF0u);
-             store_u32le(&f[static_cast<size_t>(d) + 16 * 7 + 4], 0x7FFFFFF0u);
+             store_u32le(&f[entry(d, 7)], 0x7FFFFFF0u);
+             store_u32le(&f[entry(d, 7) + 4], 0x7FFFFFF0u);
          },
          "lump 7 lies outside the file"},
     };
