@@ -3,6 +3,7 @@
 # each on seeds from the data kit. Not part of CI. Usage: tools/fuzz/run.sh [RUNS] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+command -v clang++ >/dev/null || { echo "tools/fuzz/run.sh needs clang++ (Debian package clang)" >&2; exit 1; }
 runs=${1:-1000000}
 jobs=${2:-1}
 build=build/fuzz
