@@ -7,6 +7,7 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/tables.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_glyphs.h"
 
 // Glyph strokes over a 3 x 5 grid of nodes, named row by row:
 //   a b c
@@ -113,6 +114,11 @@ static const char* const glyph_strokes[95] = {
     "abnm fh",       // }
     "gehf",          // ~
 };
+
+const char* glyph_strokes_of(int32_t c)
+{
+    return c >= 32 && c < 127 ? glyph_strokes[c - 32] : "";
+}
 
 // Pixel position of node (nx, ny) in a glyph of the big or the small font.
 static void node_pixel(int nx, int ny, bool small, int* px, int* py)
