@@ -4,6 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-// The strokes of character c (32..126), "" for any other.
-const char* glyph_strokes_of(int32_t c);
+// One stroke between two nodes (0..14, row by row); from == to is a dot.
+struct glyph_segment_t
+{
+    int32_t from, to;
+};
+
+// The strokes of character c (32..126) in drawing order, each word starting with a dot at
+// its first node; none for any other character.
+std::vector<glyph_segment_t> glyph_segments(int32_t c);

@@ -69,35 +69,15 @@ std::vector<uint8_t> stroke_mask(int32_t c, const grid_t& g)
             }
         }
     };
-    int32_t last_x = -1, last_y = -1;
-    for (const char* p = glyph_strokes_of(c);; p++)
+    for (const glyph_segment_t& segment : glyph_segments(c))
     {
-        if (*p == ' ' || *p == 0)
+        int32_t x0 = g.nx[segment.from % 3], y0 = g.ny[segment.from / 3];
+        int32_t x1 = g.nx[segment.to % 3], y1 = g.ny[segment.to / 3];
+        int32_t steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+        for (int32_t s = 0; s <= steps; s++)
         {
-            last_x = -1;
-            if (*p == 0)
-            {
-                break;
-            }
-            continue;
+            stamp(x0 + (x1 - x0) * s / steps, y0 + (y1 - y0) * s / steps);
         }
-        int32_t node = *p - 'a';
-        int32_t x = g.nx[node % 3], y = g.ny[node / 3];
-        if (last_x < 0)
-        {
-            stamp(x, y);
-        }
-        else
-        {
-            int32_t steps = std::max(std::abs(x - last_x), std::abs(y - last_y));
-            for (int32_t s = 0; s <= steps; s++)
-            {
-                stamp(last_x + (x - last_x) * s / std::max(steps, 1),
-                      last_y + (y - last_y) * s / std::max(steps, 1));
-            }
-        }
-        last_x = x;
-        last_y = y;
     }
     return mask;
 }
