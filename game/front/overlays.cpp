@@ -157,13 +157,20 @@ static void draw_map(int32_t v, int32_t ratio)
         y = p.last_y;
         angle = p.prev_angle;
     }
-    else if (!(net_player_count > 1 && v == my_player && overlay_services.predicted_view != nullptr &&
-               overlay_services.predicted_view(&x, &y, &angle)))
+    else
     {
-        x = interpolate(p.last_x, p.pos_x, ratio);
-        y = interpolate(p.last_y, p.pos_y, ratio);
-        int32_t turn = ((p.angle - p.prev_angle + 1024) & 2047) - 1024;
-        angle = (p.prev_angle + static_cast<int32_t>(int64_t{turn} * ratio >> 16)) & 2047;
+        int32_t ox = p.last_x, oy = p.last_y, oa = p.prev_angle;
+        int32_t nx = p.pos_x, ny = p.pos_y, na = p.angle;
+        if (net_player_count > 1 && v == my_player && overlay_services.predicted_view != nullptr &&
+            !overlay_services.predicted_view(&ox, &oy, &oa, &nx, &ny, &na))
+        {
+            ox = p.last_x, oy = p.last_y, oa = p.prev_angle;
+            nx = p.pos_x, ny = p.pos_y, na = p.angle;
+        }
+        x = interpolate(ox, nx, ratio);
+        y = interpolate(oy, ny, ratio);
+        int32_t turn = ((na - oa + 1024) & 2047) - 1024;
+        angle = (oa + static_cast<int32_t>(int64_t{turn} * ratio >> 16)) & 2047;
     }
     if (game_settings.map_mode == MAP_FULL_SCREEN)
     {

@@ -24,10 +24,12 @@ struct overlay_services_t
 {
     void (*draw_player_weapon)(int32_t player);
     void (*draw_underwater_mask)(int32_t player);
-    void (*draw_camera_view)(int32_t sprite);
+    void (*draw_camera_view)(int16_t sprite);
     void (*draw_automap)(int32_t x, int32_t y, int32_t zoom, int32_t angle);
-    // The own player's predicted position and angle in a network game; false without one.
-    bool (*predicted_view)(int32_t* x, int32_t* y, int32_t* angle);
+    // The own player's predicted position and angle, at the last tic and now, in a network
+    // game; false without a prediction.
+    bool (*predicted_view)(int32_t* old_x, int32_t* old_y, int32_t* old_angle, int32_t* x,
+                           int32_t* y, int32_t* angle);
     void (*update_view_window)();
     int32_t (*frag_bar_height)();
     // game_clock := the time of the last game tic (the clock starts again where tics stopped).

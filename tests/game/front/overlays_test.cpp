@@ -49,7 +49,7 @@ void record_every_service()
     overlay_services_t& s = overlay_services;
     s.draw_player_weapon = [](int32_t p) { record("weapon " + std::to_string(p)); };
     s.draw_underwater_mask = [](int32_t p) { record("mask " + std::to_string(p)); };
-    s.draw_camera_view = [](int32_t sprite) { record("camera " + std::to_string(sprite)); };
+    s.draw_camera_view = [](int16_t sprite) { record("camera " + std::to_string(sprite)); };
     s.draw_automap = [](int32_t x, int32_t y, int32_t zoom, int32_t angle)
     {
         automap_floor = sector_count > 0 ? sectors[0].floor_height : 0;
@@ -325,15 +325,31 @@ TEST(Overlays, MapCentreFollowsThePlayerBetweenTics)
          []
          {
              net_player_count = 2;
-             overlay_services.predicted_view = [](int32_t* x, int32_t* y, int32_t* a)
+             overlay_services.predicted_view = [](int32_t* ox, int32_t* oy, int32_t* oa, int32_t* x,
+                                                  int32_t* y, int32_t* a)
              {
-                 *x = 7;
-                 *y = 8;
-                 *a = 9;
+                 *ox = 0;
+                 *oy = 100;
+                 *oa = 2000;
+                 *x = 10;
+                 *y = 300;
+                 *a = 100;
                  return true;
              };
          },
-         "automap 7 8 768 9"},
+         "automap 5 200 768 26"},
+        {"without a prediction", 32768,
+         []
+         {
+             net_player_count = 2;
+             overlay_services.predicted_view = [](int32_t* ox, int32_t*, int32_t*, int32_t*,
+                                                  int32_t*, int32_t*)
+             {
+                 *ox = 12345;
+                 return false;
+             };
+         },
+         "automap 1500 200 768 0"},
         {"scrolling freely", 32768,
          []
          {
