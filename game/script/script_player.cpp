@@ -361,13 +361,13 @@ static void respawn_player(player_rec& pl)
     a.stay_sector = -1;
     a.shown_picture = 0;
 
-    if (script_seams.reset_player_inventory != nullptr)
-    {
-        script_seams.reset_player_inventory(cur_player);
-    }
     if (script_seams.reset_player_weapons != nullptr)
     {
         script_seams.reset_player_weapons(cur_player);
+    }
+    if (script_seams.reset_player_inventory != nullptr)
+    {
+        script_seams.reset_player_inventory(cur_player);
     }
     if (script_seams.set_camera_distance != nullptr)
     {

@@ -516,6 +516,18 @@ constexpr std::array<run_entry_t, KEYWORD_COUNT> build_run_table()
 
 constexpr std::array<run_entry_t, KEYWORD_COUNT> run_table = build_run_table();
 
+// Every keyword but the 14 definitions runs.
+constexpr int32_t count_not_code()
+{
+    int32_t n = 0;
+    for (const run_entry_t& e : run_table)
+    {
+        n += e.kind == RUN_NOT_CODE ? 1 : 0;
+    }
+    return n;
+}
+static_assert(count_not_code() == 14);
+
 // ---- The walk ----
 
 // The keywords the walker runs itself: sequences, jumps, states, and the two distance

@@ -38,14 +38,22 @@ int32_t ScriptBench::hitscan_calls = 0;
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
 
+static const kit_room_t bench_rooms[] = {
+    {0, 0, 8192, 8192, -32768, 0, 1, 2, 3},
+    {8192, 0, 16384, 8192, -32768, 0, 1, 2, 3},
+    {16384, 0, 24576, 8192, -32768, 0, 1, 2, 3},
+    {0, 8192, 8192, 16384, -32768, 0, 1, 2, 3},
+    {0, 16384, 8192, 20480, 0, 0, 1, 2, 3},
+    {40960, 0, 45056, 4096, -32768, 0, 1, 2, 3},
+};
+
 static kit_map_t bench_map()
 {
     kit_map_desc_t d{};
-    d.rooms.push_back(kit_room_t{0, 0, 8192, 8192, -32768, 0, 1, 2, 3});
-    d.rooms.push_back(kit_room_t{8192, 0, 12288, 4096, -32768, 0, 1, 2, 3});
-    d.rooms.push_back(kit_room_t{8192, 4096, 12288, 8192, -32768, 0, 1, 2, 3});
-    d.rooms.push_back(kit_room_t{0, 8192, 4096, 12288, -32768, 0, 1, 2, 3});
-    d.rooms.push_back(kit_room_t{4096, 8192, 8192, 12288, 0, 0, 1, 2, 3});
+    for (const kit_room_t& r : bench_rooms)
+    {
+        d.rooms.push_back(r);
+    }
     d.start_x = 1024;
     d.start_y = 1024;
     d.start_z = -9728;
@@ -72,8 +80,37 @@ void ScriptBench::SetUp()
     script_context_reset();
     motion_reset();
     movement_reset();
-    seam_calls.clear();
     random_seed = 1;
+
+    ASSERT_TRUE(load_test_map(bench_map()));
+    set_test_tile(TEST_ACTOR, 32, 32);
+    set_test_tile(PICTURE_PLAYER, 32, 64);
+
+    body = create_sprite(ROOM_YARD, 1024, 1024, 0, PICTURE_PLAYER, 0, 42, 36, 0, 0, 0, -1,
+                         STATUS_PLAYERS);
+    reset_player();
+}
+
+void ScriptBench::reset_player()
+{
+    set_sprite_position(body, 1024, 1024, 0);
+    sprites[body].owner = body;
+    sprites[body].tile = PICTURE_PLAYER;
+    sprites[body].aux = 100;
+    sprites[body].cstat = 257;
+    sprites[body].scale_x = 42;
+    sprites[body].scale_y = 36;
+    players[0] = player_rec{};
+    player_rec& p = players[0];
+    p.body_sprite = body;
+    p.pos_x = 1024;
+    p.pos_y = 1024;
+    p.pos_z = -9728;
+    p.sector = ROOM_YARD;
+    p.holo_sprite = -1;
+    p.view_sprite = -1;
+    p.stomp_target = -1;
+    seam_calls.clear();
     take_hit_answer = -1;
     squished_answer = 0;
     hitscan_answers[0] = hitscan_answers[1] = hitscan_answers[2] = 0;
@@ -85,25 +122,6 @@ void ScriptBench::SetUp()
     saved_answer = false;
     inventory_answer = false;
     hitscan_calls = 0;
-
-    ASSERT_TRUE(load_test_map(bench_map()));
-    set_test_tile(TEST_ACTOR, 32, 32);
-    set_test_tile(PICTURE_PLAYER, 32, 64);
-
-    body = create_sprite(ROOM_YARD, 1024, 1024, 0, PICTURE_PLAYER, 0, 42, 36, 0, 0, 0, -1,
-                         STATUS_PLAYERS);
-    sprites[body].owner = body;
-    sprites[body].aux = 100;
-    sprites[body].cstat = 257;
-    player_rec& p = players[0];
-    p.body_sprite = body;
-    p.pos_x = 1024;
-    p.pos_y = 1024;
-    p.pos_z = -9728;
-    p.sector = ROOM_YARD;
-    p.holo_sprite = -1;
-    p.view_sprite = -1;
-    p.stomp_target = -1;
 }
 
 void ScriptBench::TearDown()
@@ -145,8 +163,11 @@ void ScriptBench::compile_actor(const std::string& body_text, const std::string&
     compile(states + "\nactor 1000 " + body_text + "\nenda");
 }
 
-int16_t ScriptBench::add_actor(int16_t picture, int16_t room, int32_t x, int32_t y)
+int16_t ScriptBench::add_actor(int16_t picture, int16_t room)
 {
+    const kit_room_t& r = bench_rooms[room];
+    int32_t x = room == ROOM_YARD ? 2048 : (r.x0 + r.x1) / 2;
+    int32_t y = room == ROOM_YARD ? 2048 : (r.y0 + r.y1) / 2;
     int16_t i = create_sprite(room, x, y, sectors[room].floor_height, picture, 0, 32, 32, 0, 0, 0,
                               -1, STATUS_ACTORS);
     sprites[i].owner = i;

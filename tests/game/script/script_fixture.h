@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-// Rooms of the bench's map (sector numbers).
-constexpr int16_t ROOM_YARD = 0;   // (0,0)-(8192,8192), floor 0, ceiling -32768
-constexpr int16_t ROOM_POOL = 1;   // east of the yard's north half: a water surface (lotag 1)
-constexpr int16_t ROOM_TANK = 2;   // east of the yard's south half: under water (lotag 2)
-constexpr int16_t ROOM_COURT = 3;  // south of the yard's west half: a sky ceiling
-constexpr int16_t ROOM_DOOR = 4;   // south of the yard's east half: a closed door, lotag 20
+// Rooms of the bench's map (sector numbers), 8192 wide, floor 0 and ceiling -32768 unless
+// stated; each opens into the one before it.
+constexpr int16_t ROOM_YARD = 0;   // (0,0)-(8192,8192)
+constexpr int16_t ROOM_POOL = 1;   // east of the yard: a water surface (lotag 1)
+constexpr int16_t ROOM_TANK = 2;   // east of the pool: under water (lotag 2)
+constexpr int16_t ROOM_COURT = 3;  // south of the yard: a sky ceiling
+constexpr int16_t ROOM_DOOR = 4;   // south of the court, 4096 deep: closed (floor 0 = ceiling), lotag 20
+constexpr int16_t ROOM_VAULT = 5;  // far east, 4096 square, joined to nothing
 
 constexpr int16_t TEST_ACTOR = 1000;  // the picture the bench's scripts define
 constexpr int32_t FAR_AWAY = 100000;  // a distance to the player beyond every rule
@@ -33,11 +35,15 @@ protected:
     // Compiles "actor 1000 <body> enda" with the states given before it.
     static void compile_actor(const std::string& body, const std::string& states = "");
 
-    // An actor of the picture created in the room at (x, y) on the floor, in status list 1.
-    static int16_t add_actor(int16_t picture = TEST_ACTOR, int16_t room = ROOM_YARD,
-                             int32_t x = 2048, int32_t y = 2048);
+    // An actor of the picture created in the room on the floor, in status list 1, its own
+    // owner: in the yard at (2048, 2048), elsewhere at the room's middle.
+    static int16_t add_actor(int16_t picture = TEST_ACTOR, int16_t room = ROOM_YARD);
     // Runs n tics of the sprite's script for player 0; the text it printed.
     static std::string run(int16_t sprite, int32_t tics = 1, int32_t distance = FAR_AWAY);
+
+    // Player 0 and his body as the bench starts them, the seams' answers and their record
+    // cleared.
+    static void reset_player();
 
     // Every seam set to record its calls; the answers come from the fields below.
     static void record_seams();
