@@ -23,16 +23,35 @@ constexpr uint32_t INPUT_CROUCH = 1u << 1;
 constexpr uint32_t INPUT_RUN = 1u << 5;
 constexpr uint32_t INPUT_USE = 1u << 29;
 
-// Inventory items of addinventory and ifpinventory, and the current item each selects.
-constexpr int32_t ITEM_STEROIDS = 0;
+// Inventory items of addinventory and ifpinventory that are a charge: the field and the
+// current item it selects. Item 1 is the armour and item 6 a key; the others are nothing.
+struct charge_item_t
+{
+    int32_t item;
+    int16_t player_rec::*amount;
+    uint8_t selects;
+};
+
+constexpr charge_item_t CHARGE_ITEMS[] = {
+    {0, &player_rec::steroids_amount, 2},     {2, &player_rec::mask_amount, 6},
+    {3, &player_rec::holo_amount, 3},         {4, &player_rec::jetpack_fuel, 4},
+    {7, &player_rec::night_vision_amount, 5}, {9, &player_rec::medkit_amount, 1},
+    {10, &player_rec::boots_amount, 7},
+};
 constexpr int32_t ITEM_ARMOUR = 1;
-constexpr int32_t ITEM_MASK = 2;
-constexpr int32_t ITEM_HOLO = 3;
-constexpr int32_t ITEM_JETPACK = 4;
 constexpr int32_t ITEM_KEY = 6;
-constexpr int32_t ITEM_NIGHT_VISION = 7;
-constexpr int32_t ITEM_MEDKIT = 9;
-constexpr int32_t ITEM_BOOTS = 10;
+
+static const charge_item_t* charge_item(int32_t item)
+{
+    for (const charge_item_t& c : CHARGE_ITEMS)
+    {
+        if (c.item == item)
+        {
+            return &c;
+        }
+    }
+    return nullptr;
+}
 
 constexpr int16_t PICTURE_BIG_HEALTH = 100;  // health that may go past the ceiling
 constexpr int16_t PICTURE_CAMERA = 621;
@@ -144,81 +163,39 @@ static uint8_t key_bit(uint8_t palette)
 void kw_addinventory(const int32_t* p)
 {
     player_rec& pl = script_player();
-    int16_t amount = static_cast<int16_t>(p[1]);
-    switch (p[0])
+    if (const charge_item_t* c = charge_item(p[0]))
     {
-    case ITEM_STEROIDS:
-        pl.steroids_amount = amount;
-        pl.inventory_item = 2;
-        break;
-    case ITEM_ARMOUR:
+        pl.*(c->amount) = static_cast<int16_t>(p[1]);
+        pl.inventory_item = c->selects;
+    }
+    else if (p[0] == ITEM_ARMOUR)
     {
         int32_t armour = wrap_add(pl.armour, p[1]);
         pl.armour = static_cast<int16_t>(armour > max_player_health ? max_player_health : armour);
-        break;
     }
-    case ITEM_MASK:
-        pl.mask_amount = amount;
-        pl.inventory_item = 6;
-        break;
-    case ITEM_HOLO:
-        pl.holo_amount = amount;
-        pl.inventory_item = 3;
-        break;
-    case ITEM_JETPACK:
-        pl.jetpack_fuel = amount;
-        pl.inventory_item = 4;
-        break;
-    case ITEM_KEY:
+    else if (p[0] == ITEM_KEY)
+    {
         pl.key_bits = static_cast<uint8_t>(pl.key_bits | key_bit(cur_sprite_rec->palette));
-        break;
-    case ITEM_NIGHT_VISION:
-        pl.night_vision_amount = amount;
-        pl.inventory_item = 5;
-        break;
-    case ITEM_MEDKIT:
-        pl.medkit_amount = amount;
-        pl.inventory_item = 1;
-        break;
-    case ITEM_BOOTS:
-        pl.boots_amount = amount;
-        pl.inventory_item = 7;
-        break;
-    default:
-        break;
     }
 }
 
 bool kw_ifpinventory(const int32_t* p)
 {
     const player_rec& pl = script_player();
-    int32_t b = p[1];
-    switch (p[0])
+    if (const charge_item_t* c = charge_item(p[0]))
     {
-    case ITEM_STEROIDS:
-        return pl.steroids_amount != b;
-    case ITEM_ARMOUR:
+        return pl.*(c->amount) != p[1];
+    }
+    if (p[0] == ITEM_ARMOUR)
+    {
         return pl.armour != max_player_health;
-    case ITEM_MASK:
-        return pl.mask_amount != b;
-    case ITEM_HOLO:
-        return pl.holo_amount != b;
-    case ITEM_JETPACK:
-        return pl.jetpack_fuel != b;
-    case ITEM_KEY:
+    }
+    if (p[0] == ITEM_KEY)
     {
         uint8_t bit = key_bit(cur_sprite_rec->palette);
         return bit != 0 && (pl.key_bits & bit) != 0;
     }
-    case ITEM_NIGHT_VISION:
-        return pl.night_vision_amount != b;
-    case ITEM_MEDKIT:
-        return pl.medkit_amount != b;
-    case ITEM_BOOTS:
-        return pl.boots_amount != b;
-    default:
-        return false;
-    }
+    return false;
 }
 
 // Leaves a camera view: the eye returns to where the player stood.

@@ -390,6 +390,10 @@ void kw_sizeto(const int32_t* p)
 {
     sprite_rec& s = me();
     const actor_rec& a = my_actor();
+    if (!script_check_picture(s.tile))
+    {
+        return;
+    }
     s.scale_x = static_cast<uint8_t>(s.scale_x + step_towards(p[0], s.scale_x));
     int64_t height = (static_cast<int64_t>(tile_height[s.tile]) + 8) * s.scale_y * 4;
     int64_t room = static_cast<int64_t>(a.floor_z) - a.ceiling_z;
