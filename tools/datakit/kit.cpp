@@ -30,4 +30,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_render_maps(kit);
     make_kit_masked_maps(kit);
     make_kit_levels(kit);
+    make_kit_sounds(kit);
 }

@@ -38,3 +38,6 @@ std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
 void make_kit_masked_maps(kit_t& kit);
 void make_kit_levels(kit_t& kit);
+// The sample script's sounds, by their file names: tones, noise bursts and chirps in several
+// VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
+void make_kit_sounds(kit_t& kit);
