@@ -27,7 +27,9 @@ static inline int32_t cubic_value(int64_t s0, int64_t s1, int64_t s2, int64_t s3
     int64_t half = f >> 1;
     int64_t quarter = f >> 2;
     int64_t a = s3 + 3 * s1 - 3 * s2 - s0;
-    int64_t q = (a * ((half - 65536) / 6 + 1)) >> 15;
+    // trunc((half - 65536) / 6) for the negative numerator, as an unsigned division.
+    int64_t sixth = -static_cast<int64_t>((65536u - static_cast<uint32_t>(half)) / 6u);
+    int64_t q = (a * (sixth + 1)) >> 15;
     int64_t b = ((s0 + q + s2 - 2 * s1) * (quarter - 16384)) >> 15;
     int64_t d = s1 + b - s0;
     return static_cast<int32_t>(s0 + ((half * d) >> 15));
@@ -38,30 +40,44 @@ static inline double scaled(int32_t level, int32_t sample)
     return static_cast<double>(level * sample) / MV_MAX_LEVEL * (1.0 / 32768.0);
 }
 
-template <int BITS, bool STEREO>
-static void mix_frames(voice_rec* voice, double* dest, int32_t count)
+// The history lives in four locals, oldest first, while frames are mixed; the voice keeps it
+// as a ring of four with the next slot to write.
+template <int BITS, bool STEREO, bool CUBIC>
+static void mix_run(voice_rec* voice, double* dest, int32_t count)
 {
     const uint8_t* sound = voice->sound;
     uint32_t position = voice->position;
     const uint32_t step = voice->step;
     int32_t known = voice->history_position;
-    int32_t slot = voice->history_slot;
-    int32_t history[MV_HISTORY];
-    for (int32_t k = 0; k < MV_HISTORY; k++)
-    {
-        history[k] = voice->history[k];
-    }
+    const int32_t slot = voice->history_slot;
+    int32_t h0 = voice->history[slot];
+    int32_t h1 = voice->history[(slot + 1) & 3];
+    int32_t h2 = voice->history[(slot + 2) & 3];
+    int32_t h3 = voice->history[(slot + 3) & 3];
+    int32_t loaded = 0;
     const int32_t first_level = STEREO || voice->mix_channel == 0 ? voice->left_level
                                                                   : voice->right_level;
     const int32_t second_level = voice->right_level;
-    const bool cubic = std::atomic_ref<int32_t>(EnableCubic).load(std::memory_order_relaxed) != 0;
-    const int32_t stride = MV_Channels;
+    const int32_t stride = STEREO ? 2 : MV_Channels;
 
     for (int32_t n = 0; n < count; n++)
     {
         int32_t i = static_cast<int32_t>(position >> 16);
         int32_t ahead = i - known;
-        if (ahead != 0)
+        if (static_cast<uint32_t>(ahead) <= 1)
+        {
+            // The common case, steps of up to one sample a frame: the sample at i is the only
+            // one that can come in (loaded ahead of the test, which is cheaper).
+            int32_t next = load_sample<BITS>(sound, i);
+            bool moved = ahead == 1;
+            h0 = moved ? h1 : h0;
+            h1 = moved ? h2 : h1;
+            h2 = moved ? h3 : h2;
+            h3 = moved ? next : h3;
+            loaded += ahead;
+            known = i;
+        }
+        else
         {
             if (ahead > MV_HISTORY - 1)
             {
@@ -75,19 +91,21 @@ static void mix_frames(voice_rec* voice, double* dest, int32_t count)
             while (known < i)
             {
                 known++;
-                history[slot] = load_sample<BITS>(sound, known);
-                slot = (slot + 1) & (MV_HISTORY - 1);
+                h0 = h1;
+                h1 = h2;
+                h2 = h3;
+                h3 = load_sample<BITS>(sound, known);
+                loaded++;
             }
         }
         int32_t sample;
-        if (cubic)
+        if constexpr (CUBIC)
         {
-            sample = cubic_value(history[slot], history[(slot + 1) & 3], history[(slot + 2) & 3],
-                                 history[(slot + 3) & 3], position & 0xFFFF);
+            sample = cubic_value(h0, h1, h2, h3, position & 0xFFFF);
         }
         else
         {
-            sample = history[(slot + 3) & 3];
+            sample = h3;
         }
         dest[0] += scaled(first_level, sample);
         if constexpr (STEREO)
@@ -99,10 +117,24 @@ static void mix_frames(voice_rec* voice, double* dest, int32_t count)
     }
     voice->position = position;
     voice->history_position = known;
-    voice->history_slot = slot;
-    for (int32_t k = 0; k < MV_HISTORY; k++)
+    int32_t next = (slot + loaded) & 3;
+    voice->history_slot = next;
+    voice->history[next] = h0;
+    voice->history[(next + 1) & 3] = h1;
+    voice->history[(next + 2) & 3] = h2;
+    voice->history[(next + 3) & 3] = h3;
+}
+
+template <int BITS, bool STEREO>
+static void mix_frames(voice_rec* voice, double* dest, int32_t count)
+{
+    if (std::atomic_ref<int32_t>(EnableCubic).load(std::memory_order_relaxed) != 0)
     {
-        voice->history[k] = history[k];
+        mix_run<BITS, STEREO, true>(voice, dest, count);
+    }
+    else
+    {
+        mix_run<BITS, STEREO, false>(voice, dest, count);
     }
 }
 

@@ -1,8 +1,10 @@
 // Mixer benchmark: 64 looping voices (the kit's sounds at assorted pitches and pans) mixed at
 // 44100 Hz, 16-bit stereo, without a device; prints the share of one core the service routine
-// takes for each of cubic interpolation and reverb off and on. Not run by the tests; build it
-// optimised (make build) for meaningful numbers.
-//   mixer_bench [SECONDS_OF_AUDIO]
+// takes for each of cubic interpolation and reverb off and on: the best and the median of
+// several runs, since other work on the machine only ever adds time. Not run by the tests;
+// build it optimised (make build) for meaningful numbers.
+//   mixer_bench [SECONDS_OF_AUDIO_PER_RUN [RUNS]]
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -72,19 +74,26 @@ static double measure(const kit_t& kit, double seconds, bool cubic, bool reverb)
 
 int main(int argc, char** argv)
 {
-    double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    int32_t runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     kit_t kit;
     make_kit_sounds(kit);
     MV_Reset();
-    std::printf("%d voices, %d Hz, 16-bit stereo, %.0f s of audio each\n", VOICES, RATE, seconds);
-    std::printf("%-8s %-8s %12s\n", "cubic", "reverb", "core share");
+    std::printf("%d voices, %d Hz, 16-bit stereo, %d runs of %.0f s of audio\n", VOICES, RATE,
+                runs, seconds);
+    std::printf("%-8s %-8s %12s %12s\n", "cubic", "reverb", "best", "median");
     for (int32_t mode = 0; mode < 4; mode++)
     {
         bool cubic = (mode & 1) != 0;
         bool reverb = (mode & 2) != 0;
-        double share = measure(kit, seconds, cubic, reverb);
-        std::printf("%-8s %-8s %11.3f%%\n", cubic ? "on" : "off", reverb ? "on" : "off",
-                    share * 100.0);
+        std::vector<double> shares;
+        for (int32_t r = 0; r < runs; r++)
+        {
+            shares.push_back(measure(kit, seconds, cubic, reverb));
+        }
+        std::sort(shares.begin(), shares.end());
+        std::printf("%-8s %-8s %11.3f%% %11.3f%%\n", cubic ? "on" : "off", reverb ? "on" : "off",
+                    shares.front() * 100.0, shares[shares.size() / 2] * 100.0);
     }
     return 0;
 }
