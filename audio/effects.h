@@ -1,6 +1,7 @@
 // The sound-effect manager: the interface the game's sound layer calls to open and close the
 // mixer, set volumes, reverb and stereo swap, start, move and stop sounds, and turn error
-// codes into texts. Owns the open flag, the device number and its error code. Game thread.
+// codes into texts. Owns the open flag, the device number and its error code. Game thread;
+// FX_Open and FX_Close never with the audio lock held (they open and close the device).
 #pragma once
 
 #include <cstdint>

@@ -125,9 +125,9 @@ int32_t audio_driver_begin(uint8_t* ring, int32_t ring_size, int32_t divisions, 
         return -1;
     }
 
-    Mix_RegisterEffect(0, audio_driver_effect, nullptr, nullptr);
+    bool registered = Mix_RegisterEffect(0, audio_driver_effect, nullptr, nullptr) != 0;
     silent_buffer = static_cast<uint8_t*>(std::calloc(AUDIO_SILENT_CHUNK_SIZE, 1));
-    if (silent_buffer != nullptr)
+    if (registered && silent_buffer != nullptr)
     {
         if ((mode & AUDIO_MODE_16BIT) == 0)
         {
