@@ -140,20 +140,20 @@ static int32_t started(int32_t handle)
     return handle;
 }
 
-int32_t FX_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value)
+int32_t FX_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value)
 {
-    return started(MV_StartVocLooped(file, length, loop_start, loop_end, pitch, volume, left,
-                                     right, priority, callback_value));
+    return started(MV_StartVocLooped(file, length, loop_start, loop_end, pitch, volume, left, right,
+                                     priority, callback_value));
 }
 
-int32_t FX_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value)
+int32_t FX_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value)
 {
-    return started(MV_StartWavLooped(file, length, loop_start, loop_end, pitch, volume, left,
-                                     right, priority, callback_value));
+    return started(MV_StartWavLooped(file, length, loop_start, loop_end, pitch, volume, left, right,
+                                     priority, callback_value));
 }
 
 int32_t FX_StartVocPlaced(const uint8_t* file, int32_t length, int32_t pitch, int32_t angle,

@@ -48,12 +48,12 @@ void FX_SetReverbLength(int32_t length);
 
 // Start sounds from whole file images of length bytes (see MV_StartVocLooped); the voice
 // handle, or -2 with error 3.
-int32_t FX_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value);
-int32_t FX_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value);
+int32_t FX_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value);
+int32_t FX_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value);
 int32_t FX_StartVocPlaced(const uint8_t* file, int32_t length, int32_t pitch, int32_t angle,
                           int32_t distance, int32_t priority, int32_t callback_value);
 int32_t FX_StartWavPlaced(const uint8_t* file, int32_t length, int32_t pitch, int32_t angle,

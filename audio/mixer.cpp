@@ -41,12 +41,10 @@ static uint8_t silence_value = 0;
 static int32_t* ended_values = nullptr;
 
 // Attenuation in eighths by pan angle.
-static constexpr uint8_t LEFT_EIGHTHS[MV_PAN_ANGLES] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6,
-                                                        5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0,
-                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-static constexpr uint8_t RIGHT_EIGHTHS[MV_PAN_ANGLES] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                         0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5,
-                                                         6, 8, 8, 6, 5, 4, 3, 2, 1, 0};
+static constexpr uint8_t LEFT_EIGHTHS[MV_PAN_ANGLES] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+static constexpr uint8_t RIGHT_EIGHTHS[MV_PAN_ANGLES] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 8, 6, 5, 4, 3, 2, 1, 0};
 
 static void list_init(voice_rec* sentinel)
 {
@@ -187,10 +185,10 @@ int32_t MV_Open(int32_t card, int32_t rate, int32_t voices, int32_t channels, in
     voices = std::max(voices, 0);
     list_init(&playing_list);
     list_init(&free_list);
-    voice_pool = static_cast<voice_rec*>(std::calloc(static_cast<size_t>(voices) + 1,
-                                                     sizeof(voice_rec)));
-    ended_values = static_cast<int32_t*>(std::calloc(static_cast<size_t>(voices) + 1,
-                                                     sizeof(int32_t)));
+    voice_pool =
+        static_cast<voice_rec*>(std::calloc(static_cast<size_t>(voices) + 1, sizeof(voice_rec)));
+    ended_values =
+        static_cast<int32_t*>(std::calloc(static_cast<size_t>(voices) + 1, sizeof(int32_t)));
     ring_block = static_cast<uint8_t*>(std::malloc(MV_RING_BLOCK_SIZE));
     if (voice_pool == nullptr || ended_values == nullptr || ring_block == nullptr)
     {
@@ -220,7 +218,8 @@ int32_t MV_Open(int32_t card, int32_t rate, int32_t voices, int32_t channels, in
     MV_MixRate = rate;
     MV_Channels = channels == 2 ? 2 : 1;
     MV_Bits = bits == 16 ? 16 : 8;
-    int32_t mode = (MV_Channels == 2 ? AUDIO_MODE_STEREO : 0) | (MV_Bits == 16 ? AUDIO_MODE_16BIT : 0);
+    int32_t mode =
+        (MV_Channels == 2 ? AUDIO_MODE_STEREO : 0) | (MV_Bits == 16 ? AUDIO_MODE_16BIT : 0);
     int32_t frame_bytes = MV_Channels * (MV_Bits / 8);
     MV_DivisionBytes = MV_DIVISION_FRAMES * frame_bytes;
     MV_NumberOfDivisions = MV_RING_SIZE / MV_DivisionBytes;
@@ -230,8 +229,8 @@ int32_t MV_Open(int32_t card, int32_t rate, int32_t voices, int32_t channels, in
     fill_tables();
     MV_MasterVolume = 255;
 
-    MV_MixBuffer = static_cast<double*>(
-        std::calloc(static_cast<size_t>(MV_Channels * 2048 + 1024), 1));
+    MV_MixBuffer =
+        static_cast<double*>(std::calloc(static_cast<size_t>(MV_Channels * 2048 + 1024), 1));
     if (MV_MixBuffer == nullptr)
     {
         MV_Close();
@@ -241,7 +240,7 @@ int32_t MV_Open(int32_t card, int32_t rate, int32_t voices, int32_t channels, in
     std::memset(MV_Ring, silence_value, MV_RING_SIZE);
     MV_CurrentDivision = 1;
     if (audio_driver_begin(MV_Ring, MV_RING_SIZE, MV_NumberOfDivisions, rate, mode,
-                                        MV_FillNextBuffer) < 0)
+                           MV_FillNextBuffer) < 0)
     {
         MV_Close();
         MV_ErrorCode = MV_DRIVER_FAILED;
@@ -295,18 +294,28 @@ static voice_rec* find_voice(int32_t handle)
     return nullptr;
 }
 
-int32_t MV_EndVoice(int32_t handle)
+// The playing voice with the handle; null with error 2 (not open) or 5 (no such voice).
+static voice_rec* voice_by_handle(int32_t handle)
 {
-    audio_guard_t guard;
     if (!MV_Installed)
     {
         MV_ErrorCode = MV_NOT_INSTALLED;
-        return -1;
+        return nullptr;
     }
     voice_rec* voice = find_voice(handle);
     if (voice == nullptr)
     {
         MV_ErrorCode = MV_VOICE_NOT_FOUND;
+    }
+    return voice;
+}
+
+int32_t MV_EndVoice(int32_t handle)
+{
+    audio_guard_t guard;
+    voice_rec* voice = voice_by_handle(handle);
+    if (voice == nullptr)
+    {
         return -1;
     }
     MV_StopVoice(voice);
@@ -450,8 +459,7 @@ void MV_SetVoiceLevels(voice_rec* voice, int32_t volume, int32_t left, int32_t r
 }
 
 // Levels for a placement: angle in 32nds of a turn, behind when the distance is negative.
-static void place(int32_t angle, int32_t distance, int32_t* volume, int32_t* left,
-                  int32_t* right)
+static void place(int32_t angle, int32_t distance, int32_t* volume, int32_t* left, int32_t* right)
 {
     int64_t d = distance < 0 ? -static_cast<int64_t>(distance) : distance;
     int64_t a = distance < 0 ? static_cast<int64_t>(angle) - 16 : angle;
@@ -465,16 +473,10 @@ static void place(int32_t angle, int32_t distance, int32_t* volume, int32_t* lef
 int32_t MV_RepositionVoice(int32_t handle, int32_t angle, int32_t distance)
 {
     audio_guard_t guard;
-    if (!MV_Installed)
-    {
-        MV_ErrorCode = MV_NOT_INSTALLED;
-        return -1;
-    }
-    voice_rec* voice = find_voice(handle);
+    voice_rec* voice = voice_by_handle(handle);
     if (voice == nullptr)
     {
-        MV_ErrorCode = MV_VOICE_NOT_FOUND;
-        return -2;
+        return MV_ErrorCode == MV_NOT_INSTALLED ? -1 : -2;
     }
     int32_t volume, left, right;
     place(angle, distance, &volume, &left, &right);
@@ -519,7 +521,7 @@ static void convert_division(uint8_t* out)
         for (int32_t i = 0; i < values; i++)
         {
             double x = MV_MixBuffer[i] * 32768.0;
-            int16_t s = x >= 32767.0 ? int16_t{32767}
+            int16_t s = x >= 32767.0    ? int16_t{32767}
                         : x <= -32768.0 ? int16_t{-32768}
                                         : static_cast<int16_t>(x);
             std::memcpy(out + 2 * i, &s, 2);

@@ -30,7 +30,8 @@ constexpr int32_t MV_PITCH_SEMITONES = 12;
 constexpr int32_t MV_PITCH_STEPS = 25;
 constexpr int32_t MV_HISTORY = 4;
 constexpr uint32_t MV_MIN_STEP = 1;
-constexpr uint32_t MV_MAX_STEP = (1u << 24) - 1;  // 256 source samples a frame; keeps x 255 in 32 bits
+constexpr uint32_t MV_MAX_STEP =
+    (1u << 24) - 1;  // 256 source samples a frame; keeps x 255 in 32 bits
 
 struct voice_rec;
 
@@ -97,8 +98,8 @@ extern int32_t MV_SwapLeftRight;
 extern int32_t MV_NumberOfDivisions;
 extern int32_t MV_DivisionBytes;
 extern int32_t MV_CurrentDivision;
-extern uint8_t* MV_Ring;        // MV_RING_SIZE bytes of output divisions
-extern double* MV_MixBuffer;    // 256 x channels values of the division being mixed
+extern uint8_t* MV_Ring;      // MV_RING_SIZE bytes of output divisions
+extern double* MV_MixBuffer;  // 256 x channels values of the division being mixed
 extern uint32_t MV_PitchTable[MV_PITCH_SEMITONES * MV_PITCH_STEPS];
 extern uint8_t MV_PanTable[MV_PAN_ANGLES][MV_PAN_DISTANCES][2];  // (left, right)
 // Console variable: cubic interpolation between the last four source samples. The audio
@@ -127,12 +128,12 @@ void MV_SetDoneHook(void (*hook)(int32_t callback_value));
 // voice ends. Explicit levels (0-255); loop_start < 0 means no loop, otherwise the sound
 // repeats [loop_start, loop_end) in samples. The handle (1 and up), or -1 with error 2, 3
 // (no voice free for the priority), 11 or 12 (the file is not a sound that can be played).
-int32_t MV_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value);
-int32_t MV_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value);
+int32_t MV_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value);
+int32_t MV_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value);
 
 // Starts a sound placed by angle (0-31, 32 steps a turn) and distance (0-255; negative is
 // behind); no loop. As MV_StartVocLooped.

@@ -59,8 +59,8 @@ static int32_t read_voc_block(const uint8_t* at, const uint8_t* end, voc_block_v
 
 static bool voc_playable_layout(uint8_t bits, uint8_t channels, uint16_t format)
 {
-    return channels == 1 && ((bits == 8 && format == VOC_FORMAT_PCM8) ||
-                             (bits == 16 && format == VOC_FORMAT_PCM16));
+    return channels == 1 &&
+           ((bits == 8 && format == VOC_FORMAT_PCM8) || (bits == 16 && format == VOC_FORMAT_PCM16));
 }
 
 // The header and every block up to the end must lie in the file, each block long enough for
@@ -318,8 +318,8 @@ int32_t mv_voc_block(voice_rec* voice)
             }
             uint8_t bits = b.data[4];
             if (voc_playable_layout(bits, b.data[5], load_u16le(b.data + 6)) &&
-                play_voc_data(voice, b.data + VOC_NEW_SOUND_HEADER,
-                              b.length - VOC_NEW_SOUND_HEADER, bits, load_u32le(b.data)))
+                play_voc_data(voice, b.data + VOC_NEW_SOUND_HEADER, b.length - VOC_NEW_SOUND_HEADER,
+                              bits, load_u32le(b.data)))
             {
                 return 1;
             }
@@ -413,10 +413,27 @@ int32_t mv_wav_block(voice_rec* voice)
     return 1;
 }
 
-// Fields every new voice starts with.
-static void start_voice(voice_rec* voice, const uint8_t* file, int32_t length, int32_t pitch,
-                        int32_t priority, int32_t callback_value)
+// A voice for a new sound whose file was found readable (or not, error_code); null with the
+// error set. Its fields every new voice starts with.
+static voice_rec* start_voice(bool readable, int32_t error_code, const uint8_t* file,
+                              int32_t length, int32_t pitch, int32_t priority,
+                              int32_t callback_value)
 {
+    if (!MV_Installed)
+    {
+        MV_ErrorCode = MV_NOT_INSTALLED;
+        return nullptr;
+    }
+    if (!readable)
+    {
+        MV_ErrorCode = error_code;
+        return nullptr;
+    }
+    voice_rec* voice = mv_take_voice(priority);
+    if (voice == nullptr)
+    {
+        return nullptr;
+    }
     voice->file = file;
     voice->file_end = file + length;
     voice->pitch_scale = MV_PitchToRate(pitch);
@@ -427,29 +444,20 @@ static void start_voice(voice_rec* voice, const uint8_t* file, int32_t length, i
     voice->playing = 1;
     voice->priority = priority;
     voice->callback_value = callback_value;
+    return voice;
 }
 
-int32_t MV_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value)
+int32_t MV_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value)
 {
     audio_guard_t guard;
-    if (!MV_Installed)
-    {
-        MV_ErrorCode = MV_NOT_INSTALLED;
-        return -1;
-    }
-    if (!voc_file_ok(file, length))
-    {
-        MV_ErrorCode = MV_INVALID_VOC;
-        return -1;
-    }
-    voice_rec* voice = mv_take_voice(priority);
+    voice_rec* voice = start_voice(voc_file_ok(file, length), MV_INVALID_VOC, file, length, pitch,
+                                   priority, callback_value);
     if (voice == nullptr)
     {
         return -1;
     }
-    start_voice(voice, file, length, pitch, priority, callback_value);
     voice->kind = MV_KIND_VOC;
     voice->bits = 8;
     voice->block_routine = mv_voc_block;
@@ -466,28 +474,18 @@ int32_t MV_StartVocLooped(const uint8_t* file, int32_t length, int32_t loop_star
     return voice->handle;
 }
 
-int32_t MV_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start,
-                          int32_t loop_end, int32_t pitch, int32_t volume, int32_t left,
-                          int32_t right, int32_t priority, int32_t callback_value)
+int32_t MV_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_start, int32_t loop_end,
+                          int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                          int32_t priority, int32_t callback_value)
 {
     audio_guard_t guard;
-    if (!MV_Installed)
-    {
-        MV_ErrorCode = MV_NOT_INSTALLED;
-        return -1;
-    }
     wav_info_t info;
-    if (!parse_wav(file, length, &info))
-    {
-        MV_ErrorCode = MV_INVALID_WAV;
-        return -1;
-    }
-    voice_rec* voice = mv_take_voice(priority);
+    voice_rec* voice = start_voice(parse_wav(file, length, &info), MV_INVALID_WAV, file, length,
+                                   pitch, priority, callback_value);
     if (voice == nullptr)
     {
         return -1;
     }
-    start_voice(voice, file, length, pitch, priority, callback_value);
     voice->kind = MV_KIND_WAV;
     voice->bits = info.bits;
     voice->block_routine = mv_wav_block;

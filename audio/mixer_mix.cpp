@@ -55,8 +55,8 @@ static void mix_run(voice_rec* voice, double* dest, int32_t count)
     int32_t h2 = voice->history[(slot + 2) & 3];
     int32_t h3 = voice->history[(slot + 3) & 3];
     int32_t loaded = 0;
-    const int32_t first_level = STEREO || voice->mix_channel == 0 ? voice->left_level
-                                                                  : voice->right_level;
+    const int32_t first_level =
+        STEREO || voice->mix_channel == 0 ? voice->left_level : voice->right_level;
     const int32_t second_level = voice->right_level;
     const int32_t stride = STEREO ? 2 : MV_Channels;
 

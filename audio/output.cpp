@@ -70,6 +70,21 @@ int32_t audio_driver_chunk_frames(int32_t rate, int32_t frames_per_division)
     return (frames + frames_per_division - 1) / frames_per_division * frames_per_division;
 }
 
+// Stops channel 0, frees the silent chunk and its buffer and closes the device, in that order.
+// Halting the channel also removes its effect: no division is asked for after this.
+static void release_device()
+{
+    Mix_HaltChannel(0);
+    if (silent_chunk != nullptr)
+    {
+        Mix_FreeChunk(silent_chunk);
+        silent_chunk = nullptr;
+    }
+    std::free(silent_buffer);
+    silent_buffer = nullptr;
+    Mix_CloseAudio();
+}
+
 int32_t audio_driver_begin(uint8_t* ring, int32_t ring_size, int32_t divisions, int32_t rate,
                            int32_t mode, int32_t (*service)())
 {
@@ -138,15 +153,7 @@ int32_t audio_driver_begin(uint8_t* ring, int32_t ring_size, int32_t divisions, 
     if (silent_chunk == nullptr || Mix_PlayChannelTimed(0, silent_chunk, -1, -1) < 0)
     {
         std::printf("Mix_OpenAudio: failed to open audio: %s\n", SDL_GetError());
-        Mix_HaltChannel(0);
-        if (silent_chunk != nullptr)
-        {
-            Mix_FreeChunk(silent_chunk);
-            silent_chunk = nullptr;
-        }
-        std::free(silent_buffer);
-        silent_buffer = nullptr;
-        Mix_CloseAudio();
+        release_device();
         audio_driver_error = AUDIO_DRIVER_MIXER_FAILED;
         return -1;
     }
@@ -162,13 +169,7 @@ void audio_driver_end()
     }
     if (audio_driver_device == AUDIO_DEVICE_SDL)
     {
-        // Halting the channel also removes its effect: no division is asked for after this.
-        Mix_HaltChannel(0);
-        Mix_FreeChunk(silent_chunk);
-        silent_chunk = nullptr;
-        std::free(silent_buffer);
-        silent_buffer = nullptr;
-        Mix_CloseAudio();
+        release_device();
     }
     driver_begun = false;
 }

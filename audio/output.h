@@ -33,8 +33,9 @@ int32_t audio_driver_open();
 
 // Opens the device at rate with the mode's format and channels, registers the channel effect
 // and starts the silent looping chunk; service is called on the audio thread for every new
-// division and returns the index of the division it filled. The ring (ring_size bytes in divisions of equal size) stays the caller's.
-// 0, or -1 with error 2 (already begun) or 3 (the device did not open as asked).
+// division and returns the index of the division it filled. The ring (ring_size bytes in divisions
+// of equal size) stays the caller's. 0, or -1 with error 2 (already begun) or 3 (the device did not
+// open as asked).
 int32_t audio_driver_begin(uint8_t* ring, int32_t ring_size, int32_t divisions, int32_t rate,
                            int32_t mode, int32_t (*service)());
 

@@ -18,13 +18,13 @@ constexpr uint8_t VOC_SOUND_CONTINUE = 2;  // samples at the previous rate
 constexpr uint8_t VOC_SILENCE = 3;
 constexpr uint8_t VOC_MARKER = 4;
 constexpr uint8_t VOC_TEXT = 5;
-constexpr uint8_t VOC_REPEAT_START = 6;    // u16 count, 0xFFFF endless
+constexpr uint8_t VOC_REPEAT_START = 6;  // u16 count, 0xFFFF endless
 constexpr uint8_t VOC_REPEAT_END = 7;
-constexpr uint8_t VOC_EXTENDED = 8;        // u16 time constant, pack, mode (1 stereo)
-constexpr uint8_t VOC_NEW_SOUND = 9;       // u32 rate, bits, channels, u16 format, 4 reserved
+constexpr uint8_t VOC_EXTENDED = 8;   // u16 time constant, pack, mode (1 stereo)
+constexpr uint8_t VOC_NEW_SOUND = 9;  // u32 rate, bits, channels, u16 format, 4 reserved
 constexpr uint8_t VOC_LAST_TYPE = 9;
 
-constexpr int32_t VOC_SOUND_HEADER = 2;       // bytes before the samples of a type 1 block
+constexpr int32_t VOC_SOUND_HEADER = 2;  // bytes before the samples of a type 1 block
 constexpr int32_t VOC_EXTENDED_SIZE = 4;
 constexpr int32_t VOC_NEW_SOUND_HEADER = 12;  // bytes before the samples of a type 9 block
 constexpr uint16_t VOC_FORMAT_PCM8 = 0;

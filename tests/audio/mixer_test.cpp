@@ -50,9 +50,9 @@ TEST(Mixer, PitchToRate)
     {
         int32_t pitch;
         uint32_t scale;
-    } cases[] = {{0, 65536},      {50, 67378},     {100, 69433},   {1200, 131072},
-                 {-1200, 32768},  {-50, 63597},    {-768, 42055},  {-1024, 36274},
-                 {2400, 262144},  {32767, UINT32_MAX}, {-32768, 1}};
+    } cases[] = {{0, 65536},     {50, 67378},         {100, 69433},  {1200, 131072},
+                 {-1200, 32768}, {-50, 63597},        {-768, 42055}, {-1024, 36274},
+                 {2400, 262144}, {32767, UINT32_MAX}, {-32768, 1}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(MV_PitchToRate(c.pitch), c.scale) << c.pitch;
@@ -73,8 +73,8 @@ TEST(Mixer, PlacedVoiceAtPitchesAndPans)
         int32_t left, right;  // levels 0-63
     } cases[] = {
         {44100, 0, 0, 0, 65536, 63, 63},
-        {11025, 0, 0, 0, 16384, 63, 63},      // a quarter sample a frame
-        {22050, 1200, 0, 0, 65536, 63, 63},   // an octave up doubles the step
+        {11025, 0, 0, 0, 16384, 63, 63},     // a quarter sample a frame
+        {22050, 1200, 0, 0, 65536, 63, 63},  // an octave up doubles the step
         {44100, -1200, 0, 0, 32768, 63, 63},
         {22050, 50, 0, 0, 33689, 63, 63},     // 48 cents: semitone 0, step 12
         {44100, 2400, 0, 0, 262144, 63, 63},  // four samples a frame
@@ -83,8 +83,8 @@ TEST(Mixer, PlacedVoiceAtPitchesAndPans)
         {44100, 0, 8, 0, 65536, 0, 63},       // only the right side
         {44100, 0, 24, 0, 65536, 63, 0},      // only the left side
         {44100, 0, 20, 50, 65536, 51, 25},
-        {44100, 0, 0, -10, 65536, 61, 61},    // behind: angle 16
-        {44100, 0, 0, 300, 65536, 0, 0},      // beyond the last distance step
+        {44100, 0, 0, -10, 65536, 61, 61},  // behind: angle 16
+        {44100, 0, 0, 300, 65536, 0, 0},    // beyond the last distance step
     };
     std::vector<int16_t> samples = audio_test_samples(600);
     for (const auto& c : cases)
@@ -115,13 +115,10 @@ TEST(Mixer, VolumeMasterVolumeAndStereoSwap)
         int32_t swap;
         int32_t want_left, want_right;
     } cases[] = {
-        {2, 255, 0, 255, 100, 0, 63, 25},
-        {2, 255, 0, 255, 100, 1, 25, 63},
-        {2, 128, 0, 255, 255, 0, 31, 31},
-        {2, 200, 0, 300, -5, 0, 49, 0},    // clamped to 255 and 0
-        {2, 255, 0, 149, 150, 0, 37, 37},
-        {2, 220, 0, 149, 149, 0, 31, 31},
-        {1, 255, 200, 0, 0, 0, 50, 0},     // one channel plays the volume
+        {2, 255, 0, 255, 100, 0, 63, 25}, {2, 255, 0, 255, 100, 1, 25, 63},
+        {2, 128, 0, 255, 255, 0, 31, 31}, {2, 200, 0, 300, -5, 0, 49, 0},  // clamped to 255 and 0
+        {2, 255, 0, 149, 150, 0, 37, 37}, {2, 220, 0, 149, 149, 0, 31, 31},
+        {1, 255, 200, 0, 0, 0, 50, 0},  // one channel plays the volume
         {1, 255, 200, 0, 0, 1, 50, 0},
     };
     std::vector<int16_t> samples = audio_test_samples(300, 30000, 5);
@@ -154,17 +151,17 @@ TEST(Mixer, LoopedWavRepeatsItsLoopUntilHalted)
         int32_t first_pass;  // samples before the loop repeats
     } cases[] = {
         {44100, 20, 60, 65536, true, 60},
-        {66150, 20, 60, 98304, true, 60},    // one and a half samples a frame
+        {66150, 20, 60, 98304, true, 60},  // one and a half samples a frame
         {11025, 0, 100, 16384, true, 100},
-        {44100, 95, 1000, 65536, true, 100},  // the loop end is cut to the data
+        {44100, 95, 1000, 65536, true, 100},   // the loop end is cut to the data
         {44100, 100, 200, 65536, false, 100},  // a loop start past the data: no loop
         {44100, 50, 50, 65536, false, 100},    // an empty loop: no loop
     };
     std::vector<int16_t> samples = audio_test_samples(100, 25000, 9);
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "loop " << c.loop_start << ".." << c.loop_end
-                                        << " step " << c.step);
+        SCOPED_TRACE(testing::Message()
+                     << "loop " << c.loop_start << ".." << c.loop_end << " step " << c.step);
         audio_test_open(44100);
         std::vector<uint8_t> wav = audio_test_wav16(c.rate, samples);
         int32_t handle = FX_StartWavLooped(wav.data(), static_cast<int32_t>(wav.size()),
@@ -222,7 +219,9 @@ TEST(Mixer, VoiceStealingByPriority)
     std::vector<uint8_t> wav = audio_test_wav16(44100, audio_test_samples(50000));
     const int32_t size = static_cast<int32_t>(wav.size());
     auto start = [&](int32_t priority, int32_t value)
-    { return FX_StartWavLooped(wav.data(), size, -1, -1, 0, 255, 255, 255, priority, value); };
+    {
+        return FX_StartWavLooped(wav.data(), size, -1, -1, 0, 255, 255, 255, priority, value);
+    };
 
     EXPECT_EQ(start(100, 1), 1);
     EXPECT_EQ(start(100, 2), 2);
@@ -297,8 +296,9 @@ TEST(Mixer, HandlesErrorsAndClose)
                  {6, "Unknown Zivadazi error code.\n"},
                  {11, "Invalid VOC file passed in to Zivadazi.\n"},
                  {12, "Invalid WAV file passed in to Zivadazi.\n"},
-                 {17, "Playback failed, possibly due to an invalid or conflicting DMA channel.  \n"
-                      "Make sure the 16-bit DMA channel is correct.\n"},
+                 {17,
+                  "Playback failed, possibly due to an invalid or conflicting DMA channel.  \n"
+                  "Make sure the 16-bit DMA channel is correct.\n"},
                  {19, "Unknown Zivadazi error code.\n"}};
     for (const auto& t : texts)
     {
@@ -318,9 +318,9 @@ TEST(Mixer, CubicInterpolation)
         ramp.push_back(static_cast<int16_t>(1000 + 100 * n));
     }
     std::vector<uint8_t> wav = audio_test_wav16(11025, ramp);
-    ASSERT_GT(FX_StartWavLooped(wav.data(), static_cast<int32_t>(wav.size()), -1, -1, 0, 255, 0,
-                                0, 1, 0),
-              0);
+    ASSERT_GT(
+        FX_StartWavLooped(wav.data(), static_cast<int32_t>(wav.size()), -1, -1, 0, 255, 0, 0, 1, 0),
+        0);
     std::vector<int16_t> out = audio_test_render16(1024);
     for (int32_t k = 12; k < 796; k++)
     {
@@ -335,8 +335,8 @@ TEST(Mixer, CubicInterpolation)
     audio_test_open(44100, 2, 1, 16);
     EnableCubic = 1;
     std::vector<uint8_t> cubic = audio_test_wav16(22050, {0, 1000, 8000, 27000, 27000, 27000});
-    ASSERT_GT(FX_StartWavLooped(cubic.data(), static_cast<int32_t>(cubic.size()), -1, -1, 0, 255,
-                                0, 0, 1, 0),
+    ASSERT_GT(FX_StartWavLooped(cubic.data(), static_cast<int32_t>(cubic.size()), -1, -1, 0, 255, 0,
+                                0, 1, 0),
               0);
     out = audio_test_render16(256);
     EXPECT_EQ(out[6], 0) << "between the oldest two at fraction 0";
@@ -355,8 +355,8 @@ TEST(Mixer, OutputFormatsAndClipping)
         bytes.push_back(static_cast<uint8_t>((n * 37 + 11) & 0xFF));
     }
     std::vector<uint8_t> wav8 = kit_wav_file(1, 22050, 8, bytes);
-    ASSERT_GT(FX_StartWavLooped(wav8.data(), static_cast<int32_t>(wav8.size()), -1, -1, 0, 255,
-                                0, 0, 1, 0),
+    ASSERT_GT(FX_StartWavLooped(wav8.data(), static_cast<int32_t>(wav8.size()), -1, -1, 0, 255, 0,
+                                0, 1, 0),
               0);
     std::vector<uint8_t> out8 = audio_test_render8(512);
     for (size_t k = 0; k < 512; k++)

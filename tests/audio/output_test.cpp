@@ -57,7 +57,8 @@ TEST(Output, EffectHandsOutWholeDivisionsInOrder)
         audio_driver_effect(0, stream.data(), length, nullptr);
         for (int i = 0; i < length; i++)
         {
-            ASSERT_EQ(stream[static_cast<size_t>(i)], expect++) << "length " << length << " at " << i;
+            ASSERT_EQ(stream[static_cast<size_t>(i)], expect++)
+                << "length " << length << " at " << i;
         }
     }
     audio_driver_end();

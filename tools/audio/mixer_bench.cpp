@@ -45,11 +45,10 @@ static double measure(const kit_t& kit, double seconds, bool cubic, bool reverb)
         // Left, right and both sides, so all routines are in the mix.
         int32_t left = v % 3 == 1 ? 0 : 200;
         int32_t right = v % 3 == 2 ? 0 : 180;
-        int32_t handle = file[0] == 'C'
-                             ? FX_StartVocLooped(file, size, 0, 1 << 30, pitch, 200, left, right,
-                                                 1, v)
-                             : FX_StartWavLooped(file, size, 0, 1 << 30, pitch, 200, left, right,
-                                                 1, v);
+        int32_t handle =
+            file[0] == 'C'
+                ? FX_StartVocLooped(file, size, 0, 1 << 30, pitch, 200, left, right, 1, v)
+                : FX_StartWavLooped(file, size, 0, 1 << 30, pitch, 200, left, right, 1, v);
         if (handle <= 0)
         {
             std::fprintf(stderr, "mixer_bench: %s: %s", m.name.c_str(), FX_DescribeError(-1));
@@ -79,8 +78,8 @@ int main(int argc, char** argv)
     kit_t kit;
     make_kit_sounds(kit);
     MV_Reset();
-    std::printf("%d voices, %d Hz, 16-bit stereo, %d runs of %.0f s of audio\n", VOICES, RATE,
-                runs, seconds);
+    std::printf("%d voices, %d Hz, 16-bit stereo, %d runs of %.0f s of audio\n", VOICES, RATE, runs,
+                seconds);
     std::printf("%-8s %-8s %12s %12s\n", "cubic", "reverb", "best", "median");
     for (int32_t mode = 0; mode < 4; mode++)
     {

@@ -53,8 +53,8 @@ kit_voc_block_t kit_voc_continue(const std::vector<uint8_t>& samples)
 
 kit_voc_block_t kit_voc_silence(uint16_t frames, uint8_t time_constant)
 {
-    return block(VOC_SILENCE, {static_cast<uint8_t>(frames), static_cast<uint8_t>(frames >> 8),
-                               time_constant});
+    return block(VOC_SILENCE,
+                 {static_cast<uint8_t>(frames), static_cast<uint8_t>(frames >> 8), time_constant});
 }
 
 kit_voc_block_t kit_voc_text(const std::string& text)
@@ -80,8 +80,8 @@ kit_voc_block_t kit_voc_extended(uint16_t time_constant, uint8_t pack, uint8_t m
                                 static_cast<uint8_t>(time_constant >> 8), pack, mode});
 }
 
-kit_voc_block_t kit_voc_new_sound(uint32_t rate, uint8_t bits, uint8_t channels,
-                                  uint16_t format, const std::vector<uint8_t>& samples)
+kit_voc_block_t kit_voc_new_sound(uint32_t rate, uint8_t bits, uint8_t channels, uint16_t format,
+                                  const std::vector<uint8_t>& samples)
 {
     writer_t w;
     write_u32le(w, rate);
@@ -171,22 +171,27 @@ struct noise_t
 
 static std::vector<int16_t> bell(double seconds, double rate, double base, double decay)
 {
-    return render(seconds, rate, [=](double t) {
-        double e = std::exp(-t * decay);
-        return e * (0.5 * std::sin(TWO_PI * base * t) + 0.3 * std::sin(TWO_PI * base * 2.76 * t) +
-                    0.2 * std::sin(TWO_PI * base * 5.4 * t));
-    });
+    return render(seconds, rate,
+                  [=](double t)
+                  {
+                      double e = std::exp(-t * decay);
+                      return e * (0.5 * std::sin(TWO_PI * base * t) +
+                                  0.3 * std::sin(TWO_PI * base * 2.76 * t) +
+                                  0.2 * std::sin(TWO_PI * base * 5.4 * t));
+                  });
 }
 
 static std::vector<int16_t> chirp(double seconds, double rate, double from, double to)
 {
-    return render(seconds, rate, [=](double t) {
-        // Phase of a frequency sweeping linearly from `from` to `to`.
-        double k = (to - from) / seconds;
-        double phase = TWO_PI * (from * t + 0.5 * k * t * t);
-        double e = std::min(1.0, t * 200.0) * std::min(1.0, (seconds - t) * 40.0);
-        return 0.8 * e * std::sin(phase);
-    });
+    return render(seconds, rate,
+                  [=](double t)
+                  {
+                      // Phase of a frequency sweeping linearly from `from` to `to`.
+                      double k = (to - from) / seconds;
+                      double phase = TWO_PI * (from * t + 0.5 * k * t * t);
+                      double e = std::min(1.0, t * 200.0) * std::min(1.0, (seconds - t) * 40.0);
+                      return 0.8 * e * std::sin(phase);
+                  });
 }
 
 static std::vector<int16_t> burst(double seconds, double rate, double decay, uint32_t seed,
@@ -194,18 +199,23 @@ static std::vector<int16_t> burst(double seconds, double rate, double decay, uin
 {
     noise_t noise{seed};
     double low = 0.0;
-    return render(seconds, rate, [=, &noise, &low](double t) mutable {
-        low += (noise.next() - low) * smooth;
-        return std::exp(-t * decay) * low * (smooth < 1.0 ? 1.0 / std::sqrt(smooth) : 1.0);
-    });
+    return render(seconds, rate,
+                  [=, &noise, &low](double t) mutable
+                  {
+                      low += (noise.next() - low) * smooth;
+                      return std::exp(-t * decay) * low *
+                             (smooth < 1.0 ? 1.0 / std::sqrt(smooth) : 1.0);
+                  });
 }
 
 static std::vector<int16_t> thump(double seconds, double rate, double from, double to)
 {
-    return render(seconds, rate, [=](double t) {
-        double f = to + (from - to) * std::exp(-t * 12.0);
-        return 0.95 * std::exp(-t * 9.0) * std::sin(TWO_PI * f * t);
-    });
+    return render(seconds, rate,
+                  [=](double t)
+                  {
+                      double f = to + (from - to) * std::exp(-t * 12.0);
+                      return 0.95 * std::exp(-t * 9.0) * std::sin(TWO_PI * f * t);
+                  });
 }
 
 static std::vector<int16_t> concat(std::vector<int16_t> a, const std::vector<int16_t>& b)
@@ -217,8 +227,8 @@ static std::vector<int16_t> concat(std::vector<int16_t> a, const std::vector<int
 const std::vector<std::string>& kit_sound_names()
 {
     static const std::vector<std::string> names = {
-        "step.voc",  "chime.voc", "thud.voc",    "hiss.voc",    "clank.voc",
-        "zap.voc",   "gulp.voc",  "hum.voc",     "groan.voc",   "fanfare.voc",
+        "step.voc",    "chime.voc",   "thud.voc",     "hiss.voc",    "clank.voc",
+        "zap.voc",     "gulp.voc",    "hum.voc",      "groan.voc",   "fanfare.voc",
         "landing.voc", "squelch.voc", "lowheart.voc", "lastbell.voc"};
     return names;
 }
@@ -229,8 +239,9 @@ void make_kit_sounds(kit_t& kit)
     const uint8_t t22k = 211;  // 22222 Hz
 
     // Footstep: a short noise tick, type 1 at 11 kHz.
-    kit_add(kit, "step.voc",
-            kit_voc_file({kit_voc_sound(t11k, kit_pcm8(burst(0.06, voc_rate(t11k), 60.0, 7, 0.5)))}));
+    kit_add(
+        kit, "step.voc",
+        kit_voc_file({kit_voc_sound(t11k, kit_pcm8(burst(0.06, voc_rate(t11k), 60.0, 7, 0.5)))}));
 
     // Chime: a bell, 16-bit new-format block at 22050 Hz.
     kit_add(kit, "chime.voc",
@@ -252,12 +263,14 @@ void make_kit_sounds(kit_t& kit)
                                             kit_pcm8(bell(0.2, 22050, 523.0, 22.0)))}));
 
     // Zap: a falling chirp, 16-bit WAV at 22050 Hz.
-    kit_add(kit, "zap.voc", kit_wav_file(1, 22050, 16, kit_pcm16(chirp(0.3, 22050, 2000.0, 200.0))));
+    kit_add(kit, "zap.voc",
+            kit_wav_file(1, 22050, 16, kit_pcm16(chirp(0.3, 22050, 2000.0, 200.0))));
 
     // Gulp: a rising chirp in two parts, a silence block between them that players skip and a
     // continuation block at the first part's rate.
     std::vector<int16_t> gulp = chirp(0.2, voc_rate(t22k), 150.0, 700.0);
-    std::vector<int16_t> first(gulp.begin(), gulp.begin() + static_cast<ptrdiff_t>(gulp.size() / 2));
+    std::vector<int16_t> first(gulp.begin(),
+                               gulp.begin() + static_cast<ptrdiff_t>(gulp.size() / 2));
     std::vector<int16_t> second(gulp.begin() + static_cast<ptrdiff_t>(gulp.size() / 2), gulp.end());
     kit_add(kit, "gulp.voc",
             kit_voc_file({kit_voc_sound(t22k, kit_pcm8(first)), kit_voc_silence(100, t22k),
@@ -270,8 +283,8 @@ void make_kit_sounds(kit_t& kit)
     std::vector<int16_t> hum(static_cast<size_t>(VOC_HEADER_SIZE + 40 * period));
     for (size_t i = 0; i < hum.size(); i++)
     {
-        double phase = TWO_PI * static_cast<double>(static_cast<int32_t>(i) - VOC_HEADER_SIZE) /
-                       period;
+        double phase =
+            TWO_PI * static_cast<double>(static_cast<int32_t>(i) - VOC_HEADER_SIZE) / period;
         double v = 0.45 * std::sin(phase) + 0.2 * std::sin(2 * phase) + 0.1 * std::sin(3 * phase);
         hum[i] = static_cast<int16_t>(std::lround(v * 30000.0));
     }
@@ -279,11 +292,14 @@ void make_kit_sounds(kit_t& kit)
             kit_voc_file({kit_voc_new_sound(22050, 8, 1, VOC_FORMAT_PCM8, kit_pcm8(hum))}));
 
     // Groan: a wavering sawtooth, 8-bit WAV at 11025 Hz with an 18-byte format chunk.
-    std::vector<int16_t> groan = render(0.5, 11025, [](double t) {
-        double f = 80.0 + 12.0 * std::sin(TWO_PI * 5.0 * t);
-        double saw = std::fmod(f * t, 1.0) * 2.0 - 1.0;
-        return 0.7 * saw * std::min(1.0, t * 20.0) * std::min(1.0, (0.5 - t) * 10.0);
-    });
+    std::vector<int16_t> groan =
+        render(0.5, 11025,
+               [](double t)
+               {
+                   double f = 80.0 + 12.0 * std::sin(TWO_PI * 5.0 * t);
+                   double saw = std::fmod(f * t, 1.0) * 2.0 - 1.0;
+                   return 0.7 * saw * std::min(1.0, t * 20.0) * std::min(1.0, (0.5 - t) * 10.0);
+               });
     kit_add(kit, "groan.voc", kit_wav_file(1, 11025, 8, kit_pcm8(groan), 18));
 
     // Fanfare: three rising notes, 16-bit new-format blocks at 22050 Hz, one per note.
@@ -291,10 +307,13 @@ void make_kit_sounds(kit_t& kit)
     for (double f : {523.25, 659.25, 783.99})
     {
         fanfare.push_back(kit_voc_new_sound(
-            22050, 16, 1, VOC_FORMAT_PCM16, kit_pcm16(render(0.2, 22050, [f](double t) {
-                double square = std::sin(TWO_PI * f * t) > 0 ? 1.0 : -1.0;
-                return 0.35 * square * std::min(1.0, (0.2 - t) * 30.0);
-            }))));
+            22050, 16, 1, VOC_FORMAT_PCM16,
+            kit_pcm16(render(0.2, 22050,
+                             [f](double t)
+                             {
+                                 double square = std::sin(TWO_PI * f * t) > 0 ? 1.0 : -1.0;
+                                 return 0.35 * square * std::min(1.0, (0.2 - t) * 30.0);
+                             }))));
     }
     kit_add(kit, "fanfare.voc", kit_voc_file(fanfare));
 
@@ -314,8 +333,8 @@ void make_kit_sounds(kit_t& kit)
     std::vector<int16_t> squelch = burst(0.3, 11025, 6.0, 31, 0.08);
     for (size_t i = 0; i < squelch.size(); i++)
     {
-        squelch[i] = static_cast<int16_t>(squelch[i] *
-                                          (0.6 + 0.4 * std::sin(TWO_PI * 14.0 * i / 11025.0)));
+        squelch[i] =
+            static_cast<int16_t>(squelch[i] * (0.6 + 0.4 * std::sin(TWO_PI * 14.0 * i / 11025.0)));
     }
     kit_add(kit, "squelch.voc", kit_wav_file(1, 11025, 16, kit_pcm16(squelch)));
 

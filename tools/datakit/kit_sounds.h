@@ -34,8 +34,8 @@ kit_voc_block_t kit_voc_repeat_end();
 // Type 8: time constant, pack and mode (1 stereo) for the next type 1 block.
 kit_voc_block_t kit_voc_extended(uint16_t time_constant, uint8_t pack, uint8_t mode);
 // Type 9: samples (bytes as given) with their rate, bits, channels and format.
-kit_voc_block_t kit_voc_new_sound(uint32_t rate, uint8_t bits, uint8_t channels,
-                                  uint16_t format, const std::vector<uint8_t>& samples);
+kit_voc_block_t kit_voc_new_sound(uint32_t rate, uint8_t bits, uint8_t channels, uint16_t format,
+                                  const std::vector<uint8_t>& samples);
 
 // A PCM WAV file: "fmt " chunk of format_size bytes (16 or more), then "data".
 std::vector<uint8_t> kit_wav_file(uint16_t channels, uint32_t rate, uint16_t bits,
