@@ -479,7 +479,7 @@ int32_t MV_StartWavLooped(const uint8_t* file, int32_t length, int32_t loop_star
                           int32_t priority, int32_t callback_value)
 {
     audio_guard_t guard;
-    wav_info_t info;
+    wav_info_t info{};
     voice_rec* voice = start_voice(parse_wav(file, length, &info), MV_INVALID_WAV, file, length,
                                    pitch, priority, callback_value);
     if (voice == nullptr)
