@@ -18,6 +18,7 @@ uint8_t net_mode = 255;
 char con_file_name[128] = "GAME.CON";
 char user_map_name[128];
 int32_t TickRate = 120;
+int32_t TicksPerFrame = 26;
 int32_t FullScreen = 0;
 uint8_t tics_per_packet = 1;
 char demo_file_name[128];
@@ -42,6 +43,7 @@ void settings_reset()
     str_copy(con_file_name, sizeof(con_file_name), "GAME.CON");
     user_map_name[0] = 0;
     TickRate = 120;
+    TicksPerFrame = 26;
     FullScreen = 0;
     tics_per_packet = 1;
     demo_file_name[0] = 0;
