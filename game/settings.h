@@ -114,7 +114,7 @@ extern uint8_t net_mode;                 // 0 master/slave, 1 peer-to-peer, 255 
 extern char con_file_name[128];          // script file compiled at start-up
 extern char user_map_name[128];          // map named with -map, empty when none
 extern int32_t TickRate;                 // game clock ticks a second (console variable)
-extern int32_t TicksPerFrame;            // TickRate / TicksPerFrame clock ticks make a game tic
+extern int32_t TicksPerFrame;            // game tics a second (console variable)
 extern int32_t FullScreen;               // window fills the screen (setup file)
 extern uint8_t tics_per_packet;          // input records per sample and packet: 1, 2 or 4
 extern char demo_file_name[128];         // demo to play first (/d), empty when none

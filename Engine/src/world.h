@@ -188,5 +188,30 @@ int32_t point_in_sector(int32_t x, int32_t y, int16_t sector);
 // Replaces *sector by the sector holding (x, y), searched from the guess, or by -1.
 void locate_sector(int32_t x, int32_t y, int16_t* sector);
 
+// A walk over one sector or status list, newest first. It reads the next sprite before the
+// current one is handled, and taking that next sprite off its list moves the walk on to the
+// sprite that followed it, so handling may delete or move any sprite of the list, the
+// current one and the next one included. Sprites linked during the walk go to the head and
+// are not met. Walks nest up to WALK_LIMIT deep; a deeper one meets no sprite.
+//     for (sprite_walk_t w(WALK_BY_STATUS, list); w.sprite >= 0; w.step())
+constexpr int32_t WALK_LIMIT = 32;
+constexpr bool WALK_BY_SECTOR = false;
+constexpr bool WALK_BY_STATUS = true;
+
+struct sprite_walk_t
+{
+    int16_t sprite;  // the sprite to handle now, -1 once the walk is over
+    int16_t next;    // the sprite after it, kept right by the list routines
+    bool by_status;
+    bool registered;
+
+    sprite_walk_t(bool by_status, int16_t list);
+    ~sprite_walk_t();
+    sprite_walk_t(const sprite_walk_t&) = delete;
+    sprite_walk_t& operator=(const sprite_walk_t&) = delete;
+    // Goes on to the next sprite (-1 at the end of the list).
+    void step();
+};
+
 // Empty world, every sprite free, seen bits clear (start-up state, tests).
 void world_reset();

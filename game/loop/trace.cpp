@@ -18,6 +18,8 @@
 #include "game/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/interpolation.h"
+#include "game/sim/movement.h"
 #include "game/sim/player.h"
 #include "game/startup.h"
 #include "game/utils.h"
@@ -37,6 +39,8 @@ struct trace_item_t
     int32_t (*count)();  // records traced, in index order
     const trace_gap_t* left_out;
     int32_t left_out_count;
+    // State that holds addresses is traced by this instead (base null): continues the CRC.
+    uint32_t (*custom)(uint32_t crc) = nullptr;
 };
 
 static int32_t clamp_count(int32_t n, int32_t limit)
@@ -55,6 +59,30 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, look_angle), sizeof(player_rec::look_angle)},
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
 };
+
+// The interpolation list by what each entry moves (an index into the walls' or sectors'
+// bytes) and its old value; the addresses themselves differ from run to run.
+static uint32_t trace_interpolations(uint32_t crc)
+{
+    crc = crc32_update(&interpolation_count, sizeof(interpolation_count), crc);
+    for (int32_t i = 0; i < interpolation_count && i < INTERPOLATION_LIMIT; i++)
+    {
+        const uint8_t* target = reinterpret_cast<const uint8_t*>(interpolation_list[i].target);
+        const uint8_t* wall_base = reinterpret_cast<const uint8_t*>(walls);
+        const uint8_t* sector_base = reinterpret_cast<const uint8_t*>(sectors);
+        int32_t place[2] = {-1, interpolation_list[i].old_value};
+        if (target >= wall_base && target < wall_base + sizeof(walls))
+        {
+            place[0] = static_cast<int32_t>(target - wall_base);
+        }
+        else if (target >= sector_base && target < sector_base + sizeof(sectors))
+        {
+            place[0] = static_cast<int32_t>(sizeof(walls) + (target - sector_base));
+        }
+        crc = crc32_update(place, sizeof(place), crc);
+    }
+    return crc;
+}
 
 #define TRACE_ARRAY(array, n) {array, static_cast<int32_t>(sizeof(array[0])), [] { return static_cast<int32_t>(n); }, nullptr, 0}
 #define TRACE_VALUE(value) {&value, static_cast<int32_t>(sizeof(value)), [] { return 1; }, nullptr, 0}
@@ -83,6 +111,9 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(net_player_count),
     TRACE_VALUE(player_chain_head),
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
+    TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
+    {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
 };
 
 #undef TRACE_ARRAY
@@ -94,6 +125,11 @@ uint32_t trace_crc()
     uint32_t crc = 0;
     for (const trace_item_t& item : trace_items)
     {
+        if (item.custom != nullptr)
+        {
+            crc = item.custom(crc);
+            continue;
+        }
         const uint8_t* base = static_cast<const uint8_t*>(item.base);
         int32_t n = item.count();
         if (item.left_out_count == 0)

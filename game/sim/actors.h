@@ -1,6 +1,7 @@
 // The game's per-sprite record: what a sprite keeps from tic to tic beside its engine record
-// (last hit, last move, floor and ceiling, position at the start of the tic, six state words).
-// Owns `actors`; the routines that create and drive sprites live with their own modules.
+// (last hit, last move, floor and ceiling, position at the start of the tic, six state words),
+// the creation of a sprite with explicit fields and the search for a locator by tag.
+// Owns `actors`; the routines that drive sprites live with their own modules.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,28 @@
 #include "Engine/src/world.h"
 
 constexpr int32_t ACTOR_REC_SIZE = 72;
+
+// Status lists of the game, by a sprite's `status`.
+constexpr int16_t STATUS_SCENERY = 0;
+constexpr int16_t STATUS_ACTORS = 1;        // awake enemies and scripted objects
+constexpr int16_t STATUS_SLEEPERS = 2;      // actors waiting to see a player
+constexpr int16_t STATUS_EFFECTORS = 3;
+constexpr int16_t STATUS_PROJECTILES = 4;
+constexpr int16_t STATUS_MISC = 5;          // effects and debris
+constexpr int16_t STATUS_STANDABLES = 6;    // standable and breakable objects
+constexpr int16_t STATUS_LOCATORS = 7;      // path points of effectors
+constexpr int16_t STATUS_ACTIVATORS = 8;
+constexpr int16_t STATUS_TRANSPORTERS = 9;
+constexpr int16_t STATUS_PLAYERS = 10;      // player sprites
+constexpr int16_t STATUS_SOUND_SPOTS = 11;  // sound spots and respawn markers
+constexpr int16_t STATUS_FALLERS = 12;      // objects that fall when shot
+constexpr int16_t STATUS_FOLLOWERS = 13;    // sprites that follow a player
+
+constexpr int16_t PICTURE_LOCATOR = 6;
+constexpr int16_t PICTURE_PLAYER = 1405;
+
+// The farewell when no sprite is free for create_sprite (the leading blank belongs to it).
+extern const char too_many_sprites_text[];
 constexpr int32_t ACTOR_STATE_WORDS = 6;
 
 // Meanings of the state words for a scripted actor.
@@ -50,6 +73,19 @@ static_assert(offsetof(actor_rec, prev_x) == 36);
 static_assert(offsetof(actor_rec, state) == 48);
 
 extern actor_rec actors[SPRITE_LIMIT];
+
+// Takes a free sprite into the sector and status lists, sets the given fields, clears the
+// others and resets its game record from the owner (and the picture's script actor entry);
+// the sprite number. Without a free sprite the program ends (exit 1) with
+// too_many_sprites_text. An owner outside 0..4095 leaves the record's hit owner as given and
+// takes the hit picture from the new sprite and the heights from its sector.
+int16_t create_sprite(int16_t sector, int32_t x, int32_t y, int32_t z, int16_t picture,
+                      int8_t shade, uint8_t scale_x, uint8_t scale_y, int16_t angle,
+                      int16_t vel_x, int16_t vel_z, int16_t owner, uint8_t status);
+
+// The newest locator of status list 7 whose low tag is lotag and, unless sector is -1, whose
+// sector is sector; -1 when none.
+int16_t find_locator(int16_t lotag, int16_t sector);
 
 // Start-up state: every record zero.
 void actors_reset();

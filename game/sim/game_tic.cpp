@@ -8,29 +8,95 @@
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
+#include "game/settings.h"
+#include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "game/startup.h"
 
 constexpr int16_t QUOTE_MP_SAVE_LOAD = 122;
 constexpr int16_t QUOTE_TIMER_START = 100;
 
+int16_t tic_random = 0;
+game_tic_seams_t game_tic_seams;
 int32_t executed_tics = 0;
 input_rec tic_input[MAX_PLAYERS];
 int32_t tic_clock = 0;
 uint8_t tic_counter = 0;
-int16_t tic_random = 0;
 int32_t sync_check_count[MAX_PLAYERS];
 uint8_t sync_check_ring[MAX_PLAYERS][SYNC_RING_SIZE];
 mp_request_t mp_request;
 tic_steps_t tic_steps;
 
+static void run(void (*routine)())
+{
+    if (routine != nullptr)
+    {
+        routine();
+    }
+}
+
+static void run(void (*routine)(int16_t), int16_t player)
+{
+    if (routine != nullptr)
+    {
+        routine(player);
+    }
+}
+
+void simulate_game_tic()
+{
+    const game_tic_seams_t& t = game_tic_seams;
+    bool paused = game_settings.tic_pause != 0;
+    if (!paused)
+    {
+        tic_random = static_cast<int16_t>(engine_random());
+        run(t.update_followers);
+    }
+    // The count bounds a damaged chain that loops.
+    int32_t n = 0;
+    for (int16_t p = player_chain_head; p >= 0 && p < MAX_PLAYERS && n < MAX_PLAYERS;
+         p = player_chain_next[p], n++)
+    {
+        run(t.special_action_input, p);
+        if (!paused)
+        {
+            run(t.process_player_tic, p);
+            run(t.player_sector_checks, p);
+        }
+    }
+    if (paused)
+    {
+        return;
+    }
+    run(t.update_sleepers);
+    run(t.update_projectiles);
+    run(t.update_transporters);
+    run(t.update_player_sprites);
+    run(t.update_fallers);
+    run(t.update_misc);
+    run(t.update_actors);
+    run(t.update_effectors);
+    run(t.update_standables);
+    run(t.step_height_animations);
+    run(t.update_sound_spots);
+}
+
+void simulate_second_tic_services()
+{
+    run(game_tic_seams.animate_wall_pictures);
+    run(game_tic_seams.cycle_shades);
+    run(game_tic_seams.sound_update_positions);
+}
+
 void game_tic_reset()
 {
+    tic_random = 0;
+    game_tic_seams = game_tic_seams_t{};
+    tic_steps = tic_steps_t{};
     executed_tics = 0;
     std::memset(tic_input, 0, sizeof(tic_input));
     tic_clock = 0;
     tic_counter = 0;
-    tic_random = 0;
     std::memset(sync_check_count, 0, sizeof(sync_check_count));
     std::memset(sync_check_ring, 0, sizeof(sync_check_ring));
     mp_request = {};
@@ -188,22 +254,6 @@ static void add_sync_check(const int16_t* chain, int32_t count)
     sync_check_count[my_player]++;
 }
 
-static void call(void (*step)())
-{
-    if (step != nullptr)
-    {
-        step();
-    }
-}
-
-static void call(void (*step)(int32_t), int32_t player)
-{
-    if (step != nullptr)
-    {
-        step(player);
-    }
-}
-
 bool one_game_tic()
 {
     int16_t chain[MAX_PLAYERS];
@@ -215,9 +265,14 @@ bool one_game_tic()
         return true;
     }
 
-    // 2.-5.
+    // 2.
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
+
+    // 3.-4. The countdowns of the view shake, the remote-sound lock-out and the message
+    // lines join here with their modules.
+
+    // 5.
     tic_counter++;
 
     // 6.
@@ -228,7 +283,7 @@ bool one_game_tic()
     executed_tics++;
 
     // 7.
-    call(tic_steps.save_old_interpolations);
+    save_old_interpolations();
 
     // 8. The chain may change here: the later steps walk it anew.
     remove_quitters();
@@ -246,48 +301,15 @@ bool one_game_tic()
         }
     }
 
-    bool paused = game_settings.tic_pause != 0;
+    // 11.-13.
+    simulate_game_tic();
 
-    // 11.
-    if (!paused)
-    {
-        tic_random = static_cast<int16_t>(engine_random());
-        call(tic_steps.update_followers);
-    }
-
-    // 12.
-    for (int32_t k = 0; k < count; k++)
-    {
-        call(tic_steps.special_action_input, chain[k]);
-        if (!paused)
-        {
-            call(tic_steps.player_tic, chain[k]);
-            call(tic_steps.player_sector_checks, chain[k]);
-        }
-    }
-
-    // 13.
-    if (!paused)
-    {
-        call(tic_steps.update_sleepers);
-        call(tic_steps.update_projectiles);
-        call(tic_steps.update_transporters);
-        call(tic_steps.update_player_sprites);
-        call(tic_steps.update_fallers);
-        call(tic_steps.update_misc);
-        call(tic_steps.update_actors);
-        call(tic_steps.update_effectors);
-        call(tic_steps.update_standables);
-        call(tic_steps.animate_heights);
-        call(tic_steps.update_sound_spots);
-    }
+    // 14. The prediction check of network games joins here with the prediction.
 
     // 15.
     if ((tic_counter & 1) == 0)
     {
-        call(tic_steps.animate_walls);
-        call(tic_steps.cycle_shades);
-        call(tic_steps.sound_update_positions);
+        simulate_second_tic_services();
     }
 
     run_hook_tic_done();

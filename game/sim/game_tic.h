@@ -1,7 +1,10 @@
-// One game tic: the whole simulation advanced by one step with every player's input record,
-// its updates called in one fixed order that every machine and every demo playback repeats.
-// Owns the tic counters, the records of the tic being run, the tic's random value, the
-// sync-check bytes and the multiplayer save or load being served.
+// The fixed order in which one game tic advances the simulation: multiplayer saves and
+// loads, the counters, the tic's input records, players who quit, the sync check, the demo
+// record, the tic's random value and the followers, each player's input and tic, the status
+// lists in their order, the height animations and the sound spots, and the services of every
+// second tic. Every machine and every demo playback runs the same steps on the same records.
+// Owns the tic counters, the tic's records and random value, the sync-check bytes, the
+// multiplayer request being served and the seams of the per-tic routines of other modules.
 #pragma once
 
 #include <cstdint>
@@ -31,41 +34,48 @@ extern int32_t executed_tics;  // tics since the level started; next fifo slot i
 extern input_rec tic_input[MAX_PLAYERS];
 extern int32_t tic_clock;      // advanced by one tic's length per tic
 extern uint8_t tic_counter;    // the every-other-tic work runs when it is even
-extern int16_t tic_random;     // drawn once per unpaused tic, read by the actors
 extern int32_t sync_check_count[MAX_PLAYERS];
 extern uint8_t sync_check_ring[MAX_PLAYERS][SYNC_RING_SIZE];
 extern mp_request_t mp_request;
 
-// The updates of the tic that are built in other modules, joined as they land: a null entry
-// is not there yet and is skipped. Tests set entries to record what is called.
+// The tic's shared random value, drawn once per unpaused tic.
+extern int16_t tic_random;
+
+// The per-tic routines called in order; a null entry is skipped.
+struct game_tic_seams_t
+{
+    void (*update_followers)();                       // status list 13
+    void (*special_action_input)(int16_t player);
+    void (*process_player_tic)(int16_t player);
+    void (*player_sector_checks)(int16_t player);     // and the use key
+    void (*update_sleepers)();                        // status list 2
+    void (*update_projectiles)();                     // 4
+    void (*update_transporters)();                    // 9
+    void (*update_player_sprites)();                  // 10
+    void (*update_fallers)();                         // 12
+    void (*update_misc)();                            // 5
+    void (*update_actors)();                          // 1
+    void (*update_effectors)();                       // 3
+    void (*update_standables)();                      // 6
+    void (*step_height_animations)();
+    void (*update_sound_spots)();                     // 11
+    void (*animate_wall_pictures)();
+    void (*cycle_shades)();
+    void (*sound_update_positions)();
+};
+
+extern game_tic_seams_t game_tic_seams;
+
+// The routines of the tic's first steps that other modules build; a null entry is skipped.
 struct tic_steps_t
 {
     // Saves the running game to a slot (the file named from mp_request); 0 on success.
     int (*save_game)(int32_t slot);
     // Loads slot (low byte) for the player in the next byte; 0 on success.
     int (*load_saved_game)(int32_t argument);
-    void (*save_old_interpolations)();
     void (*finish_demo_recording)();
     void (*record_demo_input)(const input_rec* record);
-    void (*kill_player_now)(int32_t player);
-    void (*update_followers)();
-    void (*special_action_input)(int32_t player);
-    void (*player_tic)(int32_t player);
-    void (*player_sector_checks)(int32_t player);
-    void (*update_sleepers)();
-    void (*update_projectiles)();
-    void (*update_transporters)();
-    void (*update_player_sprites)();
-    void (*update_fallers)();
-    void (*update_misc)();
-    void (*update_actors)();
-    void (*update_effectors)();
-    void (*update_standables)();
-    void (*animate_heights)();
-    void (*update_sound_spots)();
-    void (*animate_walls)();
-    void (*cycle_shades)();
-    void (*sound_update_positions)();
+    void (*kill_player_now)(int16_t player);
 };
 
 extern tic_steps_t tic_steps;
@@ -80,5 +90,16 @@ int32_t tic_length();
 // then not executed).
 bool one_game_tic();
 
-// Counters, records, ring and request at their start-up values (tests); tic_steps is kept.
+// One tic of the simulation after the interpolations are saved: unless paused, tic_random
+// and the followers; per player in the chain the special-action input and, unless paused,
+// the player's tic and sector checks; unless paused, the status lists 2, 4, 9, 10, 12, 5, 1,
+// 3, 6, the height animations and list 11.
+void simulate_game_tic();
+
+// The services of every second tic (paused or not): animated walls, shade cyclers, sound
+// positions.
+void simulate_second_tic_services();
+
+// Counters, records, ring and request at 0, tic_random 0, every seam null (start-up state,
+// tests).
 void game_tic_reset();

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/script_tables.h"
 #include "game/settings.h"
 
 constexpr int32_t PLAYER_REC_SIZE = 936;
-constexpr int32_t MAX_WEAPONS = 12;
 constexpr int32_t MAX_SPIT_MARKS = 64;
 constexpr int32_t MAX_PICKED_WEAPONS = 16;
 
