@@ -1,5 +1,6 @@
 #include "tests/game/loop/loop_fixture.h"
 
+#include "Engine/src/display/timer.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
@@ -30,6 +31,7 @@ void reset_loop_state()
     startup_reset();
     keyboard_clear_keys();
     random_seed = 0;
+    timer_reset();
     game_clock = 0;
     for (player_rec& p : players)
     {
