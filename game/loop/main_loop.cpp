@@ -15,11 +15,11 @@
 #include "Engine/src/strutil.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 
 constexpr int32_t LOCK_LINE_ROWS = 6;
 constexpr int32_t LOCK_TEXT_COLOUR = 31;

@@ -11,8 +11,8 @@
 
 #include "Engine/src/keyboard.h"
 #include "game/sim/game_tic.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 #include "tests/game/loop/loop_fixture.h"
 #include "tests/test_support.h"
 

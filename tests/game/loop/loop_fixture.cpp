@@ -2,18 +2,19 @@
 
 #include "Engine/src/display/timer.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 
 void reset_loop_state()
 {
@@ -32,6 +33,8 @@ void reset_loop_state()
     keyboard_clear_keys();
     random_seed = 0;
     timer_reset();
+    // As at start-up: the page flip runs the timer service.
+    set_timer_service_hook(timer_service);
     game_clock = 0;
     for (player_rec& p : players)
     {

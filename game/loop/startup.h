@@ -37,5 +37,9 @@ void find_base_archive(char* path);
 // The shutdown hook installed at start-up.
 void shutdown_callback();
 
+// Gives the engine the game's timer service, its orderly exit and its full-screen setting;
+// program entry runs it first, and tests that need the game's hooks.
+void install_engine_hooks();
+
 // Start-up state of this module (tests).
 void startup_reset();

@@ -1,6 +1,6 @@
 // Control mapping: key bindings, the active test by controller type, and samples of fake
 // mouse and joystick readings.
-#include "game/control.h"
+#include "game/config/control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line: options in argument order, each printing what it does.
-#include "game/command_line.h"
+#include "game/config/command_line.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
-#include "game/settings.h"
-#include "game/utils.h"
+#include "game/loop/settings.h"
+#include "game/loop/utils.h"
 
 uint8_t autoaim_vote = 0;
 uint8_t option_sound_off = 0;

@@ -1,5 +1,5 @@
 // Game settings record and multiplayer globals with their start-up values.
-#include "game/settings.h"
+#include "game/loop/settings.h"
 
 #include <cstring>
 

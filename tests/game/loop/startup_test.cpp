@@ -1,5 +1,5 @@
 // The built program, run on folders of kit-made archives: printed lines and exit codes.
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/utils.h"
+#include "Engine/src/display/display.h"
+#include "Engine/src/keyboard.h"
+#include "Engine/src/sys/hooks.h"
+#include "game/loop/settings.h"
+#include "game/loop/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -243,4 +247,44 @@ TEST(Startup, GameExitRunsTheHookPrintsItsMessageAndCleansUp)
         EXPECT_EQ(text.str(), c.printed) << "message '" << c.message << "'";
         EXPECT_FALSE(std::filesystem::exists(dir.file("brax3d.tmp"))) << c.message;
     }
+}
+
+static void quit_hook()
+{
+    std::fprintf(stderr, "shutdown hook ran\n");
+}
+
+// A headless window with the game's hooks in the engine, as program entry installs them.
+static void open_hooked_window()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    display_reset();
+    settings_reset();
+    keyboard_startup();
+    install_engine_hooks();
+    display_open(0, nullptr, "test", nullptr);
+    display_set_mode(320, 240);
+}
+
+TEST(StartupDeathTest, ClosingTheWindowIsAnOrderlyExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            open_hooked_window();
+            set_shutdown_hook(quit_hook);
+            close_window_expecting_exit();
+        },
+        testing::ExitedWithCode(0), "shutdown hook ran");
+}
+
+TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
+{
+    open_hooked_window();
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 1);
+    display_switch_fullscreen();
+    EXPECT_EQ(FullScreen, 0);
+    display_reset();
+    hooks_reset();
 }

@@ -1,6 +1,6 @@
 // The setup file: defaults and the file written from them, the reading rules, hand-edited
 // and malformed files, bindings reaching the active test, save-slot names, whole runs.
-#include "game/config.h"
+#include "game/config/config.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/records.h"
 #include "Engine/src/strutil.h"
-#include "game/command_line.h"
-#include "game/config_tree.h"
-#include "game/control.h"
-#include "game/settings.h"
-#include "game/utils.h"
+#include "game/config/command_line.h"
+#include "game/config/config_tree.h"
+#include "game/config/control.h"
+#include "game/loop/settings.h"
+#include "game/loop/utils.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 

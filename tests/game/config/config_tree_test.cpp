@@ -1,5 +1,5 @@
 // Text configuration tree: value kinds, the saved text, handles, bounded reads, bad files.
-#include "game/config_tree.h"
+#include "game/config/config_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line: a table of argument lists with the settings and lines each produces, and
 // the ends of the run seen from outside (help, exit codes, the game folder's early effect).
-#include "game/command_line.h"
+#include "game/config/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Engine/src/archive.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"

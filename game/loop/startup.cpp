@@ -1,5 +1,5 @@
 // Program entry: start-up steps in their fixed order, the orderly exit.
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 #include <cctype>
 #include <cstdio>
@@ -15,18 +15,19 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
-#include "Engine/src/tiles.h"
 #include "Engine/src/sys/console.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
-#include "game/script_compile.h"
-#include "game/command_line.h"
-#include "game/config.h"
-#include "game/control.h"
+#include "Engine/src/tiles.h"
+#include "game/config/command_line.h"
+#include "game/config/config.h"
+#include "game/config/control.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
-#include "game/timer_service.h"
-#include "game/utils.h"
+#include "game/loop/utils.h"
+#include "game/script/script_compile.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -249,8 +250,23 @@ void game_exit(const char* message, int code)
     fatal_error(code, "%s", "");
 }
 
+// The engine's exit hook takes only the message: the user closed the window.
+[[noreturn]] static void exit_from_engine(const char* message)
+{
+    game_exit(message);
+}
+
+void install_engine_hooks()
+{
+    set_timer_service_hook(timer_service);
+    set_orderly_exit_hook(exit_from_engine);
+    display_use_full_screen_setting(&FullScreen);
+}
+
 void program_entry(int argc, char** argv)
 {
+    install_engine_hooks();
+
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
     for (int i = 0; i < argc; i++)

@@ -1,5 +1,5 @@
 // Keyword strings in opcode order and the parameter forms of the plain keywords.
-#include "game/script_keywords.h"
+#include "game/script/script_keywords.h"
 
 #include <cstring>
 

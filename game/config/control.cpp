@@ -1,5 +1,5 @@
 // Control mapping: the bindings, the active test and the per-sample device reading.
-#include "game/control.h"
+#include "game/config/control.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Text configuration tree: loading, typed reads and writes, saving.
-#include "game/config_tree.h"
+#include "game/config/config_tree.h"
 
 #include <cctype>
 #include <cerrno>

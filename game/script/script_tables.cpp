@@ -1,5 +1,5 @@
 // Storage and start-up state of the script-defined tables and settings.
-#include "game/script_tables.h"
+#include "game/script/script_tables.h"
 
 #include <cstring>
 

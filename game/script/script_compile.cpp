@@ -1,6 +1,6 @@
 // Script compiler: one pass over the text of the main file and its includes, keyword by
 // keyword, appending code words and filling the tables that definitions name.
-#include "game/script_compile.h"
+#include "game/script/script_compile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,11 +12,11 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "audio/sound_table.h"
-#include "game/script_keywords.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "game/loop/settings.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
+#include "game/script/script_keywords.h"
+#include "game/script/script_tables.h"
 
 int32_t script_words[MAX_SCRIPT_WORDS];
 char label_names[MAX_LABELS + 1][LABEL_NAME_SIZE];
@@ -56,28 +56,35 @@ static int command_nesting = 0;
 static const char* main_file_name = "";
 static char word[MAX_WORD_LEN + 1];
 
-void script_compile_reset()
+// What every compile pass starts from: no labels, output after the header word, no messages,
+// reading from the first line at no nesting.
+static void start_pass_state()
 {
-    std::memset(script_words, 0, sizeof(script_words));
     label_count = 0;
     label_names[0][0] = 0;
-    script_text_crc = 0;
-    script_code_size = 0;
-    script_version = 13;
+    out_pos = 1;
     script_warning_count = 0;
     script_error_count = 0;
-    text = nullptr;
-    text_pos = 0;
-    text_used = 0;
     line_number = 1;
     total_lines = 0;
+    text_pos = 0;
     pending_ifs = 0;
     brace_depth = 0;
     in_state = false;
     actor_start = 0;
-    out_pos = 1;
     include_depth = 0;
     command_nesting = 0;
+}
+
+void script_compile_reset()
+{
+    std::memset(script_words, 0, sizeof(script_words));
+    start_pass_state();
+    script_text_crc = 0;
+    script_code_size = 0;
+    script_version = 13;
+    text = nullptr;
+    text_used = 0;
     main_file_name = "";
 }
 
@@ -1141,20 +1148,7 @@ int script_compile_file(const char* file_name, char* text_buffer, int archives_o
 
     std::memset(actor_entry, 0, sizeof(actor_entry));
     std::memset(actor_kind, 0, sizeof(actor_kind));
-    label_count = 0;
-    label_names[0][0] = 0;
-    out_pos = 1;
-    script_warning_count = 0;
-    script_error_count = 0;
-    line_number = 1;
-    total_lines = 0;
-    text_pos = 0;
-    pending_ifs = 0;
-    brace_depth = 0;
-    in_state = false;
-    actor_start = 0;
-    include_depth = 0;
-    command_nesting = 0;
+    start_pass_state();
 
     while (!script_compile_command(archives_only))
     {

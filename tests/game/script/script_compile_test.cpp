@@ -1,6 +1,6 @@
 // The script compiler on small scripts: messages with their lines, code layout, tables,
 // includes, limits and the version guess.
-#include "game/script_compile.h"
+#include "game/script/script_compile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/crc.h"
 #include "audio/sound_table.h"
-#include "game/script_keywords.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
+#include "game/script/script_keywords.h"
+#include "game/script/script_tables.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 
@@ -31,6 +31,23 @@ struct compiled_t
 using files_t = std::vector<std::pair<std::string, std::string>>;
 
 // Compiles GAME.CON (and any include files) from a fresh folder.
+// Compiles the GAME.CON of a folder from a clean start: the whole step when full (which may end
+// the process), else the one file.
+int compile_folder(const temp_dir_t& dir, bool full)
+{
+    archive_reset();
+    set_game_dir(dir.path.c_str());
+    script_compile_reset();
+    script_tables_reset();
+    sound_table_reset();
+    if (full)
+    {
+        script_compile("GAME.CON", text_buffer, 0);
+        return 0;
+    }
+    return script_compile_file("GAME.CON", text_buffer, 0);
+}
+
 compiled_t compile(const std::string& main_text, const files_t& includes = {}, bool full = false)
 {
     temp_dir_t dir;
@@ -39,21 +56,8 @@ compiled_t compile(const std::string& main_text, const files_t& includes = {}, b
     {
         write_text(dir.file(f.first), f.second);
     }
-    archive_reset();
-    set_game_dir(dir.path.c_str());
-    script_compile_reset();
-    script_tables_reset();
-    sound_table_reset();
     testing::internal::CaptureStdout();
-    int result = 0;
-    if (full)
-    {
-        script_compile("GAME.CON", text_buffer, 0);
-    }
-    else
-    {
-        result = script_compile_file("GAME.CON", text_buffer, 0);
-    }
+    int result = compile_folder(dir, full);
     compiled_t c{result, testing::internal::GetCapturedStdout()};
     archive_reset();
     return c;
@@ -424,7 +428,18 @@ TEST(ScriptCompile, VersionGuess)
 
 TEST(ScriptCompile, FatalEndsExitNonZero)
 {
-    EXPECT_EXIT(compile("foo\r\n", {}, true), testing::ExitedWithCode(1), "");
+    // The folder is made and removed out here: the child ends inside the compiler, where
+    // nothing of its own would be cleaned up. Its output is not wanted.
+    temp_dir_t dir;
+    write_text(dir.file("GAME.CON"), "foo\r\n");
+    EXPECT_EXIT(
+        {
+            if (std::freopen("/dev/null", "w", stdout) != nullptr)
+            {
+                compile_folder(dir, true);
+            }
+        },
+        testing::ExitedWithCode(1), "");
     EXPECT_EXIT(
         {
             archive_reset();
@@ -436,7 +451,15 @@ TEST(ScriptCompile, FatalEndsExitNonZero)
     {
         deep += "{ ";
     }
-    EXPECT_EXIT(compile("actor 1 " + deep + "\r\n"), testing::ExitedWithCode(1), "");
+    write_text(dir.file("GAME.CON"), "actor 1 " + deep + "\r\n");
+    EXPECT_EXIT(
+        {
+            if (std::freopen("/dev/null", "w", stdout) != nullptr)
+            {
+                compile_folder(dir, false);
+            }
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST(ScriptCompile, KeywordTableIsInOpcodeOrder)

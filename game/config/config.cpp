@@ -1,5 +1,5 @@
 // The setup file: defaults, reading into the settings and bindings, writing back.
-#include "game/config.h"
+#include "game/config/config.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -16,11 +16,11 @@
 #include "Engine/src/records.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/paths.h"
-#include "game/command_line.h"
-#include "game/config_tree.h"
-#include "game/control.h"
-#include "game/settings.h"
-#include "game/utils.h"
+#include "game/config/command_line.h"
+#include "game/config/config_tree.h"
+#include "game/config/control.h"
+#include "game/loop/settings.h"
+#include "game/loop/utils.h"
 
 static const char SETUP_NAME[] = "brax3d.cfg";
 static const char* const default_macros[10] = {
