@@ -23,6 +23,7 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
@@ -382,6 +383,13 @@ void program_entry(int argc, char** argv)
         start_player_count = static_cast<uint8_t>(game_settings.player_count);
     }
     game_settings.level_in_play = -1;
+
+    // 31.
+    RTS_Start(game_settings.rts_file_name);
+    if (numlumps > 0)
+    {
+        std::printf("Using .RTS file:%s\n", game_settings.rts_file_name);
+    }
 
     // 32.
     std::printf("Loading palette/lookups.\n");

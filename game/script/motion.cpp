@@ -494,7 +494,7 @@ int32_t find_seen_spot_near_target(int16_t sprite, int16_t target, int32_t* x, i
                               abs32(wrap_sub(hit.y, t.y));
         int64_t from_sprite = static_cast<int64_t>(abs32(wrap_sub(hit.x, s.x))) +
                               abs32(wrap_sub(hit.y, s.y));
-        if (valid_sector(hit.sector) && from_target < from_sprite &&
+        if (valid_sector(hit.sector) && from_sprite < from_target &&
             has_line_of_sight(hit.x, hit.y, hit.z, hit.sector, t.x, t.y, t.z - 4096, t.sector))
         {
             *x = hit.x;

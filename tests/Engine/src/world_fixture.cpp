@@ -1,9 +1,9 @@
 #include "tests/Engine/src/world_fixture.h"
 
+#include "Engine/src/world.h"
+
 #include <string>
 #include <vector>
-
-#include "Engine/src/world.h"
 
 static void add_loop(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {

@@ -13,7 +13,7 @@
 #include "game/sim/game_tic.h"
 #include "game/loop/startup.h"
 #include "game/loop/timer_service.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 #include "tests/test_support.h"
 
 struct sent_t

@@ -19,7 +19,7 @@
 #include "game/loop/startup.h"
 #include "game/loop/timer_service.h"
 #include "tests/Engine/src/world_fixture.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 
 static std::vector<std::string> calls;
 static int32_t demos_left = 0;

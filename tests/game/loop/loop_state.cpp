@@ -1,4 +1,4 @@
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 
 #include "Engine/src/display/timer.h"
 #include "Engine/src/keyboard.h"
