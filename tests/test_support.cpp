@@ -10,10 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include "Engine/src/display/display.h"
+
 temp_dir_t::temp_dir_t()
 {
-    char tmpl[] = "/tmp/brax3d_test_XXXXXX";
-    char* p = mkdtemp(tmpl);
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : base.string()) + "/brax3d_test_XXXXXX";
+    char* p = mkdtemp(tmpl.data());
     path = p != nullptr ? p : "/tmp";
 }
 
@@ -21,6 +27,16 @@ temp_dir_t::~temp_dir_t()
 {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+void close_window_expecting_exit()
+{
+    SDL_Event ev = {};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+    display_pump_events();
+    std::fprintf(stderr, "still running\n");
+    std::exit(3);
 }
 
 void write_text(const std::string& path, const std::string& text)
@@ -35,6 +51,13 @@ void write_text(const std::string& path, const std::string& text)
 
 run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::string& input, int timeout_s)
+{
+    return run_program_env(argv, cwd, input, {}, timeout_s);
+}
+
+run_result_t run_program_env(const std::vector<std::string>& argv, const std::string& cwd,
+                             const std::string& input, const std::vector<std::string>& env,
+                             int timeout_s)
 {
     int in_pipe[2];
     int out_pipe[2];
@@ -55,6 +78,19 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
         if (chdir(cwd.c_str()) != 0)
         {
             _exit(127);
+        }
+        setenv("BRAX3D_END_TICS", "0", 1);
+        for (const std::string& e : env)
+        {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+            {
+                unsetenv(e.c_str());
+            }
+            else
+            {
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
         }
         std::vector<char*> args;
         for (const std::string& a : argv)

@@ -1,6 +1,6 @@
 // The routines of other game modules that script keywords call: spawning, weapons, damage,
 // inventory, the player's view, level entry, sector logic, sounds, quotes, the menu and the
-// tic's input. Each is a pointer that the owning module installs; while one is null the
+// save games. Each is a pointer that the owning module installs; while one is null the
 // keywords that need it leave that part of their effect out (conditions that need an answer
 // read it as stated beside the pointer). Owns script_seams.
 #pragma once
@@ -63,9 +63,7 @@ struct script_seams_t
     void (*set_menu)(int32_t menu);
     void (*set_camera_distance)(int32_t distance, int32_t time);
 
-    // Game loop: the player's action bits in this tic's input record (null: 0); whether a
-    // game has been saved or loaded this run (null: none has).
-    uint32_t (*tic_action_bits)(int16_t player);
+    // Save games: whether a game has been saved or loaded this run (null: none has).
     bool (*game_was_saved)();
 };
 

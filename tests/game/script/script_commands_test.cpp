@@ -10,17 +10,17 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
 #include "game/script/motion.h"
 #include "game/script/script_run.h"
 #include "game/script/script_seams.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "game/timer_service.h"
 #include "tests/Engine/src/clip_fixture.h"
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 namespace
 {

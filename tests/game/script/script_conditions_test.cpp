@@ -7,14 +7,15 @@
 
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
 #include "game/script/motion.h"
 #include "game/script/script_run.h"
 #include "game/script/script_seams.h"
-#include "game/settings.h"
 #include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 namespace
 {
@@ -191,8 +192,8 @@ TEST_F(ScriptConditions, SeamAnswersAndSettings)
         {"ifhitweapon", [](int16_t) { take_hit_answer = -1; }, false},
         {"ifsquished", [](int16_t) { squished_answer = 1; }, true},
         {"ifsquished", [](int16_t) { squished_answer = 2; }, false},
-        {"ifhitspace", [](int16_t) { action_bits = 1u << 29; }, true},
-        {"ifhitspace", [](int16_t) { action_bits = ~(1u << 29); }, false},
+        {"ifhitspace", [](int16_t) { tic_input[0].bits = 1u << 29; }, true},
+        {"ifhitspace", [](int16_t) { tic_input[0].bits = ~(1u << 29); }, false},
         {"ifmultiplayer", [](int16_t) { game_settings.player_count = 2; }, true},
         {"ifmultiplayer", [](int16_t) { game_settings.player_count = 1; }, false},
         {"ifnosounds", [](int16_t) { sound_owner = -1; }, true},
@@ -308,22 +309,22 @@ TEST_F(ScriptConditions, PlayerStatesOfIfp)
         {0x2,
          [](int16_t i) {
              sprites[i].vel_x = 8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          false},
         {0x4,
          [](int16_t i) {
              sprites[i].vel_x = 8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          true},
         {0x8,
          [](int16_t) {
              players[0].on_ground = 1;
-             action_bits = 1u << 1;
+             tic_input[0].bits = 1u << 1;
          },
          true},
-        {0x8, [](int16_t) { action_bits = 1u << 1; }, false},
+        {0x8, [](int16_t) { tic_input[0].bits = 1u << 1; }, false},
         {0x10, [](int16_t) { players[0].vel_z = 2049; }, true},
         {0x10,
          [](int16_t) {
@@ -339,7 +340,7 @@ TEST_F(ScriptConditions, PlayerStatesOfIfp)
         {0x100,
          [](int16_t i) {
              sprites[i].vel_x = -8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          true},
         {0x100, [](int16_t i) { sprites[i].vel_x = -7; }, false},
