@@ -22,8 +22,11 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/main_loop.h"
+#include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
+#include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/script/script_compile.h"
 
@@ -273,6 +276,7 @@ void program_entry(int argc, char** argv)
     }
     stored_argc = argc;
     stored_argv = argv;
+    run_hook_start();
 
     // 2.
     game_settings.player_count = 1;
@@ -380,6 +384,13 @@ void program_entry(int argc, char** argv)
     }
     game_settings.level_in_play = -1;
 
+    // 31.
+    RTS_Start(game_settings.rts_file_name);
+    if (numlumps > 0)
+    {
+        std::printf("Using .RTS file:%s\n", game_settings.rts_file_name);
+    }
+
     // 32.
     std::printf("Loading palette/lookups.\n");
     if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
@@ -401,22 +412,6 @@ void program_entry(int argc, char** argv)
         game_exit(" ");
     }
 
-    // 38. Until the main loop is built: show the frame until the window is closed or Escape
-    // is pressed. Without a screen nobody can do either, so one frame is shown.
-    if (graphics_mode != GRAPHICS_MODE_ON)
-    {
-        display_set_mode(ScreenWidth, ScreenHeight);
-    }
-    display_present();
-    int32_t shown_clock = game_clock;
-    while (!display_headless() && key_state[KEY_ESCAPE] == 0)
-    {
-        display_yield();
-        if (game_clock != shown_clock)
-        {
-            shown_clock = game_clock;
-            display_flip();
-        }
-    }
-    game_exit("");
+    // 38.
+    main_loop();
 }
