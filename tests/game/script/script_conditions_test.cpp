@@ -198,41 +198,6 @@ TEST_F(ScriptConditions, SeamAnswersAndSettings)
         {"ifmultiplayer", [](int16_t) { game_settings.player_count = 1; }, false},
         {"ifnosounds", [](int16_t) { sound_owner = -1; }, true},
         {"ifnosounds", [](int16_t i) { sound_owner = i; }, false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = everyone_is_enemy;
-             game_settings.respawn_monsters = 1;
-         },
-         true},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = everyone_is_enemy;
-             game_settings.respawn_monsters = 0;
-             game_settings.respawn_items = 1;
-         },
-         false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = true;
-             game_settings.respawn_inventory = 1;
-         },
-         true},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = true;
-             game_settings.respawn_inventory = 0;
-             game_settings.respawn_items = 1;
-         },
-         false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = false;
-             game_settings.respawn_items = 1;
-         },
-         true},
     };
     for (const auto& c : cases)
     {
@@ -244,6 +209,31 @@ TEST_F(ScriptConditions, SeamAnswersAndSettings)
         EXPECT_FALSE(test(condition, [](int16_t) { script_seams_reset(); })) << condition;
     }
     EXPECT_TRUE(test("ifnosounds", [](int16_t) { script_seams_reset(); }));
+}
+
+TEST_F(ScriptConditions, RespawnByTheKindOfSprite)
+{
+    const struct
+    {
+        int16_t picture;
+        bool enemy;
+        int32_t monsters, items, inventory;
+        bool holds;
+    } cases[] = {
+        {TEST_ACTOR, true, 1, 0, 0, true},   {TEST_ACTOR, true, 0, 1, 1, false},
+        {53, false, 0, 0, 1, true},          {53, false, 1, 1, 0, false},
+        {TEST_ACTOR, false, 0, 1, 0, true},  {TEST_ACTOR, false, 1, 0, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto setup = [&c](int16_t) {
+            is_enemy_seam = c.enemy ? everyone_is_enemy : nullptr;
+            game_settings.respawn_monsters = c.monsters;
+            game_settings.respawn_items = c.items;
+            game_settings.respawn_inventory = c.inventory;
+        };
+        EXPECT_EQ(test("ifrespawn", setup, FAR_AWAY, c.picture), c.holds) << c.picture;
+    }
 }
 
 TEST_F(ScriptConditions, PlayerHealthInventoryAndAngles)

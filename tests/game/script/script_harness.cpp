@@ -17,7 +17,9 @@
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
+#include "game/sim/picture_class.h"
 #include "game/sim/player.h"
+#include "game/sim/spawn.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit_map.h"
@@ -33,7 +35,6 @@ int32_t ScriptBench::sound_instances = 0;
 int16_t ScriptBench::sound_owner = -1;
 bool ScriptBench::use_tag_answer = false;
 bool ScriptBench::saved_answer = false;
-bool ScriptBench::inventory_answer = false;
 int32_t ScriptBench::hitscan_calls = 0;
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
@@ -78,6 +79,8 @@ void ScriptBench::SetUp()
     script_run_reset();
     script_seams_reset();
     script_context_reset();
+    picture_class_reset();
+    spawn_reset();
     motion_reset();
     movement_reset();
     random_seed = 1;
@@ -120,7 +123,6 @@ void ScriptBench::reset_player()
     tic_input[0] = input_rec{};
     use_tag_answer = false;
     saved_answer = false;
-    inventory_answer = false;
     hitscan_calls = 0;
 }
 
@@ -198,16 +200,8 @@ static std::string n(int32_t v)
 void ScriptBench::record_seams()
 {
     script_seams_t& s = script_seams;
-    s.spawn_sprite = [](int16_t spawner, int16_t picture) -> int16_t {
-        note("spawn " + n(picture) + " at " + n(spawner));
-        return -1;
-    };
     s.shoot = [](int16_t sprite, int16_t picture) { note("shoot " + n(picture) + " from " + n(sprite)); };
     s.drop_weapon = [](int16_t player) { note("drop weapon " + n(player)); };
-    s.is_inventory_item = [](int16_t) { return inventory_answer; };
-    s.scatter_sprite_glass = [](int16_t sprite, int32_t count) {
-        note("glass " + n(count) + " at " + n(sprite));
-    };
     s.take_hit = [](int16_t) { return take_hit_answer; };
     s.check_squished = [](int16_t, int16_t) { return squished_answer; };
     s.radius_damage = [](int16_t sprite, int32_t r, int32_t d1, int32_t d2, int32_t d3, int32_t d4) {

@@ -58,6 +58,5 @@ protected:
     static int16_t sound_owner;       // first owner every sound reports
     static bool use_tag_answer;
     static bool saved_answer;
-    static bool inventory_answer;
     static int32_t hitscan_calls;
 };
