@@ -228,6 +228,7 @@ void sock_interrupt_end()
         sigaction(SIGINT, &previous_action, nullptr);
         handler_installed = false;
     }
+    interrupt_flag = 0;
 }
 
 bool sock_interrupted()

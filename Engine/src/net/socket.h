@@ -33,9 +33,9 @@ bool sock_local_address(int sock, uint32_t* ip, uint16_t* port);
 int sock_send_to(int sock, const void* data, int length, uint32_t ip, uint16_t port);
 
 // Takes one waiting datagram into buffer (at most capacity bytes kept) and returns its real
-// length (0 for an empty one), which may exceed capacity; or SOCK_WOULD_BLOCK when none waits, SOCK_REFUSED, or
-// SOCK_ERROR. The sender (or the refused destination, 0 when unknown) goes to from_ip and
-// from_port.
+// length (0 for an empty one), which may exceed capacity; or SOCK_WOULD_BLOCK when none
+// waits, SOCK_REFUSED, or SOCK_ERROR. The sender (or the refused destination, 0 when
+// unknown) goes to from_ip and from_port.
 int sock_receive_from(int sock, void* buffer, int capacity, uint32_t* from_ip, uint16_t* from_port);
 
 // How many sockets the process may hold open.
@@ -52,7 +52,7 @@ void sock_error_text(int code, char* out, size_t size);
 void sock_address_text(uint32_t ip, char* out, size_t size);
 
 // Installs a console interrupt handler that sets the interrupt flag, clearing the flag;
-// sock_interrupt_end puts the previous handler back.
+// sock_interrupt_end puts the previous handler back and clears the flag.
 void sock_interrupt_begin();
 void sock_interrupt_end();
 bool sock_interrupted();

@@ -22,6 +22,10 @@ net_transport_t net_main;
 // lost, but two peers must not echo each other's answers for ever.
 constexpr uint32_t GREETING_ANSWER_GAP_MS = NET_GREETING_INTERVAL_MS / 2;
 
+// Datagrams one poll reads at most before it returns nothing, so a flood cannot hold the
+// main thread.
+constexpr int POLL_DATAGRAM_LIMIT = 64;
+
 static int32_t clock_now(const net_transport_t& t)
 {
     return t.clock != nullptr ? t.clock() : 0;
@@ -132,6 +136,7 @@ static void receive_datagram(net_transport_t& t)
     uint32_t ip = 0;
     uint16_t port = 0;
     int n = sock_receive_from(t.sock, g.data, NET_DATA_SIZE, &ip, &port);
+    t.received = n != SOCK_WOULD_BLOCK;
     char address[16];
     address_text(ip, address, sizeof(address));
     if (n == SOCK_WOULD_BLOCK)
@@ -853,7 +858,8 @@ static void resend_timed_out(net_transport_t& t)
         {
             peer.last_send_time = now;
         }
-        if (static_cast<int64_t>(now) <= static_cast<int64_t>(peer.last_send_time) + NET_RESEND_TIMEOUT)
+        int64_t due = static_cast<int64_t>(peer.last_send_time) + NET_RESEND_TIMEOUT;
+        if (static_cast<int64_t>(now) <= due)
         {
             return;
         }
@@ -885,27 +891,11 @@ static void answer_late_greeting(net_transport_t& t, int p)
     }
 }
 
-int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t)
+// Acts on the datagram just received into the request record: the length of the packet it
+// delivers, or 0 when it is dropped.
+static int take_datagram(net_transport_t& t, int16_t* player_out, uint8_t* data_out)
 {
-    if (player_count(t) < 2 || t.gcom == nullptr)
-    {
-        return 0;
-    }
-    resend_timed_out(t);
-    if (t.held)
-    {
-        t.held = false;
-        *player_out = t.held_player;
-        std::memcpy(data_out, t.held_data, static_cast<size_t>(t.held_length));
-        return t.held_length;
-    }
     gcom_t& g = *t.gcom;
-    g.command = NET_RECEIVE;
-    net_execute(t);
-    if (g.other < 1)
-    {
-        return 0;
-    }
     int p = g.other - 1;
     int n = g.data_bytes;
     const uint8_t* d = g.data;
@@ -975,6 +965,45 @@ int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t)
     }
     *player_out = static_cast<int16_t>(p);
     return l1;
+}
+
+int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t)
+{
+    if (player_count(t) < 2 || t.gcom == nullptr)
+    {
+        return 0;
+    }
+    resend_timed_out(t);
+    if (t.held)
+    {
+        t.held = false;
+        *player_out = t.held_player;
+        std::memcpy(data_out, t.held_data, static_cast<size_t>(t.held_length));
+        return t.held_length;
+    }
+    // A dropped datagram does not end the call while others wait behind it: callers read
+    // until 0, and the queue would grow with every loss.
+    for (int k = 0; k < POLL_DATAGRAM_LIMIT; k++)
+    {
+        gcom_t& g = *t.gcom;
+        g.command = NET_RECEIVE;
+        t.received = false;
+        net_execute(t);
+        if (!t.received)
+        {
+            return 0;
+        }
+        if (g.other < 1)
+        {
+            continue;
+        }
+        int n = take_datagram(t, player_out, data_out);
+        if (n > 0)
+        {
+            return n;
+        }
+    }
+    return 0;
 }
 
 void net_send_unsequenced(int player, const uint8_t* data, int length, int16_t command,

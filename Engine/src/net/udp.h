@@ -123,6 +123,7 @@ struct net_transport_t
     bool handshake_done;
 
     net_peer_t peers[NET_MAX_PLAYERS];
+    bool received;           // the last receive took a datagram (or an error)
     bool held;               // the second packet of a two-packet datagram, not yet returned
     int16_t held_player;
     int16_t held_length;
@@ -145,7 +146,8 @@ int net_startup(int argc, char** argv, net_transport_t& t = net_main);
 int net_post_packet(int player, const uint8_t* data, int length, net_transport_t& t = net_main);
 
 // Resends what is due, then returns the next packet received in order: its length into
-// data_out (NET_DATA_SIZE bytes) with the sender's index, or 0 when none came.
+// data_out (NET_DATA_SIZE bytes) with the sender's index, or 0 when none is waiting
+// (datagrams dropped on the way are passed over).
 int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t = net_main);
 
 // Hands up to NET_DATA_SIZE bytes straight to net_execute with the command, unnumbered
