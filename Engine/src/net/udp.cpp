@@ -967,6 +967,27 @@ static int take_datagram(net_transport_t& t, int16_t* player_out, uint8_t* data_
     return l1;
 }
 
+int net_take_datagram(net_transport_t& t, int player, const uint8_t* data, int length,
+                      int16_t* player_out, uint8_t* data_out)
+{
+    if (t.gcom == nullptr || player < 0 || player >= player_count(t) || player == own_index(t))
+    {
+        return 0;
+    }
+    if (length < 0 || length > NET_DATA_SIZE)
+    {
+        t.drops.bad_length++;
+        return 0;
+    }
+    if (length > 0)
+    {
+        std::memcpy(t.gcom->data, data, static_cast<size_t>(length));
+    }
+    t.gcom->other = static_cast<int16_t>(player + 1);
+    t.gcom->data_bytes = static_cast<int16_t>(length);
+    return take_datagram(t, player_out, data_out);
+}
+
 int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t)
 {
     if (player_count(t) < 2 || t.gcom == nullptr)

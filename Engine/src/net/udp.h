@@ -150,6 +150,12 @@ int net_post_packet(int player, const uint8_t* data, int length, net_transport_t
 // (datagrams dropped on the way are passed over).
 int net_poll_packet(int16_t* player_out, uint8_t* data_out, net_transport_t& t = net_main);
 
+// Acts on one datagram as though it had just come from player: what net_poll_packet does
+// after a receive (the reader alone, for fuzzing and tests). Returns the delivered packet's
+// length or 0.
+int net_take_datagram(net_transport_t& t, int player, const uint8_t* data, int length,
+                      int16_t* player_out, uint8_t* data_out);
+
 // Hands up to NET_DATA_SIZE bytes straight to net_execute with the command, unnumbered
 // and unchecked.
 void net_send_unsequenced(int player, const uint8_t* data, int length, int16_t command,

@@ -154,9 +154,12 @@ struct net_group_t
         }
     }
 
+    bool stun = false;
+
     net_transport_t& add(const std::string& config, uint16_t id)
     {
         auto t = std::make_unique<net_transport_t>();
+        t->stun = stun;
         t->clock = fake_clock;
         t->milliseconds = fake_ms;
         t->yield = no_yield;
@@ -277,6 +280,23 @@ TEST(NetHandshake, PlayersAreNumberedByIdentifier)
     EXPECT_NE(out.find("127.0.0.1:" + std::to_string(g.ports[1]) + " is player #3.\n"),
               std::string::npos);
     EXPECT_NE(out.find("Everyone ready! We are player #2\n"), std::string::npos);
+}
+
+TEST(NetHandshake, StunGreetsPeersOneByOne)
+{
+    // Every file lists the others in the same order, so each pair meets in turn.
+    net_group_t g;
+    g.stun = true;
+    testing::internal::CaptureStdout();
+    g.add_full_mesh(3, {0x0300, 0x0100, 0x0200});
+    bool connected = g.connect();
+    std::fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(connected) << out;
+    EXPECT_NE(out.find("Stun is currently Enabled\n"), std::string::npos);
+    EXPECT_EQ(g.nets[0]->gcom->own_number, 3);
+    EXPECT_EQ(g.nets[1]->gcom->own_number, 1);
+    EXPECT_EQ(g.nets[2]->gcom->own_number, 2);
 }
 
 TEST(NetHandshake, FailuresEndTheStart)
