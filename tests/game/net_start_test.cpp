@@ -2,53 +2,25 @@
 // loopback and agree on who is who.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Engine/src/net/socket.h"
+#include "tests/Engine/src/net/net_fixture.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
-
-static std::vector<uint16_t> loopback_ports(int n)
-{
-    std::vector<int> socks;
-    std::vector<uint16_t> ports;
-    for (int i = 0; i < n; i++)
-    {
-        int s = sock_open_udp();
-        uint32_t ip = 0;
-        uint16_t port = 0;
-        EXPECT_TRUE(sock_bind(s, 0x7F000001u, 0));
-        EXPECT_TRUE(sock_local_address(s, &ip, &port));
-        socks.push_back(s);
-        ports.push_back(port);
-    }
-    for (int s : socks)
-    {
-        sock_close(s);
-    }
-    return ports;
-}
 
 TEST(NetStart, CopiesOnLoopbackBecomeNumberedPlayers)
 {
     constexpr int COPIES = 3;
-    std::vector<uint16_t> ports = loopback_ports(COPIES);
+    std::vector<uint16_t> ports = free_ports(COPIES);
     std::vector<std::unique_ptr<temp_dir_t>> dirs;
     for (int i = 0; i < COPIES; i++)
     {
         dirs.push_back(std::make_unique<temp_dir_t>());
         write_sample_archive(dirs.back()->file("brax3d_kit.grp"));
-        std::string config = "interface 127.0.0.1:" + std::to_string(ports[i]) + "\n";
-        for (int j = 0; j < COPIES; j++)
-        {
-            if (j != i)
-            {
-                config += "allow 127.0.0.1:" + std::to_string(ports[j]) + "\n";
-            }
-        }
-        write_text(dirs.back()->file("net.cfg"), config);
+        write_text(dirs.back()->file("net.cfg"), mesh_config(ports, i));
     }
     std::vector<run_result_t> results(COPIES);
     std::vector<std::thread> runs;

@@ -17,9 +17,8 @@
 #include "Engine/src/crc.h"
 #include "Engine/src/net/socket.h"
 #include "Engine/src/reader.h"
+#include "tests/Engine/src/net/net_fixture.h"
 #include "tests/test_support.h"
-
-constexpr uint32_t LOOPBACK = 0x7F000001u;
 
 static int32_t fake_clock_value = 0;
 static uint32_t fake_ms_value = 1;
@@ -36,28 +35,6 @@ static uint32_t fake_ms()
 
 static void no_yield()
 {
-}
-
-// Free loopback ports, held open together while choosing so that none repeats.
-static std::vector<uint16_t> free_ports(int n)
-{
-    std::vector<int> socks;
-    std::vector<uint16_t> ports;
-    for (int i = 0; i < n; i++)
-    {
-        int s = sock_open_udp();
-        EXPECT_TRUE(sock_bind(s, LOOPBACK, 0));
-        uint32_t ip = 0;
-        uint16_t port = 0;
-        EXPECT_TRUE(sock_local_address(s, &ip, &port));
-        socks.push_back(s);
-        ports.push_back(port);
-    }
-    for (int s : socks)
-    {
-        sock_close(s);
-    }
-    return ports;
 }
 
 // A test's own socket standing in for a peer.
@@ -177,15 +154,7 @@ struct net_group_t
         ports = free_ports(n);
         for (int i = 0; i < n; i++)
         {
-            std::string config = "interface 127.0.0.1:" + std::to_string(ports[i]) + "\n";
-            for (int j = 0; j < n; j++)
-            {
-                if (j != i)
-                {
-                    config += "allow 127.0.0.1:" + std::to_string(ports[j]) + "\n";
-                }
-            }
-            add(config, ids[i]);
+            add(mesh_config(ports, i), ids[i]);
         }
     }
 
