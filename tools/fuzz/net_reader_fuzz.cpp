@@ -28,6 +28,7 @@
 #include "Engine/src/net/socket.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/reader.h"
+#include "tools/fuzz/fuzz_entry.h"
 
 // What the transport would take from the rest of the engine.
 int file_open(const char*, int)
@@ -154,7 +155,7 @@ static void check_state()
 }
 
 // The transport's messages would only slow the run down.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int LLVMFuzzerInitialize(int*, char***)
 {
     if (std::freopen("/dev/null", "w", stdout) == nullptr)
     {
@@ -163,7 +164,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0 && data[0] == 'C')
     {

@@ -46,16 +46,25 @@ static int own_index(const net_transport_t& t)
     return t.gcom != nullptr ? t.gcom->own_number - 1 : 0;
 }
 
-static void address_text(uint32_t ip, char* out, size_t size)
-{
-    sock_address_text(ip, out, size);
-}
-
-static void print_socket_error(const char* fmt_with_prefix, const char* prefix)
+// The text of the socket layer's last error.
+struct error_text_t
 {
     char text[256];
-    sock_error_text(sock_last_error(), text, sizeof(text));
-    std::printf(fmt_with_prefix, prefix, text);
+};
+
+static error_text_t last_error_text()
+{
+    error_text_t e;
+    sock_error_text(sock_last_error(), e.text, sizeof(e.text));
+    return e;
+}
+
+static void print_receive_error(int wanted, uint32_t ip, uint16_t port)
+{
+    char address[16];
+    sock_address_text(ip, address, sizeof(address));
+    std::printf("recvfrom err rc==%d when getting %d from %s:%d [%s].\n", sock_last_error(),
+                wanted, address, port, last_error_text().text);
 }
 
 // ---------------------------------------------------------------- sending
@@ -67,11 +76,9 @@ int net_send_datagram(net_transport_t& t, const uint8_t* data, int length, uint3
     if (rc != length)
     {
         char address[16];
-        char text[256];
-        address_text(ip, address, sizeof(address));
-        sock_error_text(sock_last_error(), text, sizeof(text));
+        sock_address_text(ip, address, sizeof(address));
         std::printf("sendto err rc==%d when sending %d to %s:%d [%s].\n", rc, length, address,
-                    port, text);
+                    port, last_error_text().text);
     }
     return rc;
 }
@@ -96,7 +103,7 @@ static void send_to_entry(net_transport_t& t, int entry, const uint8_t* data, in
     if (send_out(t, data, length, a.ip, a.port) != length)
     {
         char address[16];
-        address_text(a.ip, address, sizeof(address));
+        sock_address_text(a.ip, address, sizeof(address));
         std::printf("NET TRANSPORT ERROR: send failed to %s:%d\n", address, a.port);
     }
 }
@@ -137,8 +144,6 @@ static void receive_datagram(net_transport_t& t)
     uint16_t port = 0;
     int n = sock_receive_from(t.sock, g.data, NET_DATA_SIZE, &ip, &port);
     t.received = n != SOCK_WOULD_BLOCK;
-    char address[16];
-    address_text(ip, address, sizeof(address));
     if (n == SOCK_WOULD_BLOCK)
     {
         return;
@@ -148,6 +153,8 @@ static void receive_datagram(net_transport_t& t)
         int p = find_player(t, ip, port);
         if (p >= 0 && p != own_index(t))
         {
+            char address[16];
+            sock_address_text(ip, address, sizeof(address));
             std::printf("%s:%d refused packets. He either crashed or quited abruptly. Please "
                         "restart.\n",
                         address, port);
@@ -157,10 +164,7 @@ static void receive_datagram(net_transport_t& t)
     }
     if (n == SOCK_ERROR)
     {
-        char text[256];
-        sock_error_text(sock_last_error(), text, sizeof(text));
-        std::printf("recvfrom err rc==%d when getting %d from %s:%d [%s].\n", sock_last_error(),
-                    NET_DATA_SIZE, address, port, text);
+        print_receive_error(NET_DATA_SIZE, ip, port);
         return;
     }
     int p = find_player(t, ip, port);
@@ -246,23 +250,23 @@ static bool open_socket(net_transport_t& t)
 {
     net_settings_t& s = t.settings;
     char address[16];
-    address_text(s.interface_ip, address, sizeof(address));
+    sock_address_text(s.interface_ip, address, sizeof(address));
     std::printf("Setting up UDP interface %s:%d...\n", address, s.port);
     std::printf("Stun is currently %s\n", t.stun ? "Enabled" : "Disabled");
     t.sock = sock_open_udp();
     if (t.sock < 0)
     {
-        print_socket_error("socket creation failed%s: %s\n", "");
+        std::printf("socket creation failed: %s\n", last_error_text().text);
         return false;
     }
     if (!sock_set_blocking(t.sock, false))
     {
-        print_socket_error("set socket %sblocking failed: %s\n", "non-");
+        std::printf("set socket %sblocking failed: %s\n", "non-", last_error_text().text);
         return false;
     }
     if (!sock_bind(t.sock, s.interface_ip, s.port))
     {
-        print_socket_error("socket binding failed%s: %s\n", "");
+        std::printf("socket binding failed: %s\n", last_error_text().text);
         return false;
     }
     t.own_ip = s.interface_ip;
@@ -290,7 +294,7 @@ static bool prepare_handshake(net_transport_t& t)
         }
         if (!sock_set_broadcast(t.sock, true))
         {
-            print_socket_error("%sset SO_BROADCAST failed: %s\n", "");
+            std::printf("%sset SO_BROADCAST failed: %s\n", "", last_error_text().text);
             return false;
         }
         count = s.broadcast_count + 1;
@@ -385,7 +389,7 @@ static void greet_due_peers(net_transport_t& t, uint32_t now)
             continue;
         }
         char address[16];
-        address_text(t.players[i].ip, address, sizeof(address));
+        sock_address_text(t.players[i].ip, address, sizeof(address));
         std::printf("%sending greeting to %s:%d...\n", first ? "S" : "Res", address,
                     t.players[i].port);
         send_greeting(t, t.players[i].ip, t.players[i].port);
@@ -415,7 +419,7 @@ static int handshake_entry(net_transport_t& t, uint32_t ip, uint16_t port, bool 
             if (!t.heard[i] && t.players[i].ip == ip)
             {
                 char address[16];
-                address_text(ip, address, sizeof(address));
+                sock_address_text(ip, address, sizeof(address));
                 std::printf("Different player Port Number detected. %s:%i\n", address,
                             t.players[i].port);
                 t.players[i].port = port;
@@ -475,13 +479,13 @@ static bool number_players(net_transport_t& t)
     for (int i = 0; i < count; i++)
     {
         char address[16];
-        address_text(t.players[i].ip, address, sizeof(address));
+        sock_address_text(t.players[i].ip, address, sizeof(address));
         std::printf("%s:%i is player #%i.\n", address, t.players[i].port, i + 1);
     }
     std::printf("Everyone ready! We are player #%i\n", own + 1);
     if (t.settings.broadcast_count > 0 && !sock_set_broadcast(t.sock, false))
     {
-        print_socket_error("%sset SO_BROADCAST failed: %s\n", "un");
+        std::printf("%sset SO_BROADCAST failed: %s\n", "un", last_error_text().text);
     }
     t.gcom->game_type = NET_GAME_TYPE;
     return true;
@@ -523,12 +527,7 @@ int net_handshake_step(net_transport_t& t)
     int n = sock_receive_from(t.sock, data, NET_GREETING_SIZE, &ip, &port);
     if (n == SOCK_ERROR)
     {
-        char address[16];
-        char text[256];
-        address_text(ip, address, sizeof(address));
-        sock_error_text(sock_last_error(), text, sizeof(text));
-        std::printf("recvfrom err rc==%d when getting %d from %s:%d [%s].\n", sock_last_error(),
-                    NET_GREETING_SIZE, address, port, text);
+        print_receive_error(NET_GREETING_SIZE, ip, port);
     }
     // A refusal now only means that peer has not started yet.
     if (n < 0 || ip == 0 || (ip == t.own_ip && port == t.own_port))
@@ -548,7 +547,7 @@ int net_handshake_step(net_transport_t& t)
         return 0;
     }
     char address[16];
-    address_text(ip, address, sizeof(address));
+    sock_address_text(ip, address, sizeof(address));
     int i = handshake_entry(t, ip, port, greeting);
     if (i < 0)
     {
@@ -644,7 +643,7 @@ void net_transport_close(net_transport_t& t)
         std::printf("  ...closing socket...\n");
         if (!sock_set_blocking(t.sock, true))
         {
-            print_socket_error("set socket %sblocking failed: %s\n", "");
+            std::printf("set socket %sblocking failed: %s\n", "", last_error_text().text);
         }
         sock_close(t.sock);
         t.sock = SOCK_INVALID;
@@ -804,7 +803,7 @@ int net_post_packet(int player, const uint8_t* data, int length, net_transport_t
     if (peer.out_queued - peer.peer_acked >= NET_SEQUENCE_SLOTS)
     {
         char address[16];
-        address_text(t.players[player].ip, address, sizeof(address));
+        sock_address_text(t.players[player].ip, address, sizeof(address));
         std::printf("NET TRANSPORT ERROR: %s:%d acknowledges nothing, packet dropped\n", address,
                     t.players[player].port);
         return -1;
