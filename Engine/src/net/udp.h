@@ -191,7 +191,7 @@ int net_build_datagram(uint8_t* out, uint8_t sequence, uint8_t flags, uint8_t ac
                        const uint8_t* first, int first_length, const uint8_t* second,
                        int second_length);
 
-// Start-up state of a transport record (closes nothing); net_main's hooks return to their
-// defaults.
+// Start-up state of a transport record: its socket closed quietly, its memory freed, its
+// hooks cleared (the engine's millisecond clock and yield are then used).
 void net_transport_reset(net_transport_t& t);
 void net_reset();
