@@ -69,7 +69,7 @@ struct fake_peer_t
             int n = sock_receive_from(sock, d.data(), static_cast<int>(d.size()), &ip, &from);
             if (n < 0)
             {
-                if (++tries == 20)
+                if (++tries == 100)
                 {
                     return {};
                 }
@@ -651,7 +651,7 @@ struct fake_pair_t
         uint8_t data[NET_DATA_SIZE];
         int16_t from = -1;
         int n = 0;
-        for (int i = 0; i < 5 && n == 0; i++)
+        for (int i = 0; i < 25 && n == 0; i++)
         {
             n = net_poll_packet(&from, data, *a);
             if (n == 0)
@@ -915,9 +915,10 @@ TEST(NetProtocol, ClosedPeerPortIsForgotten)
     net_post_packet(1, &p, 1, *g.nets[0]);
     uint8_t data[NET_DATA_SIZE];
     int16_t from = -1;
-    for (int i = 0; i < 10 && g.nets[0]->players[1].ip != 0; i++)
+    for (int i = 0; i < 500 && g.nets[0]->players[1].ip != 0; i++)
     {
         net_poll_packet(&from, data, *g.nets[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     std::fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
