@@ -38,6 +38,23 @@ static const list_kind_t sector_kind = {sector_list_head, sector_list_prev, sect
 static const list_kind_t status_kind = {status_list_head, status_list_prev, status_list_next,
                                         &sprite_rec::status};
 
+// The next-sprite slots of the walks in progress, innermost last.
+static int16_t* walk_slots[WALK_LIMIT];
+static bool walk_by_status[WALK_LIMIT];
+static int32_t walk_depth = 0;
+
+// A sprite leaving a list of kind by_status: walks about to visit it go on to its successor.
+static void advance_walks(bool by_status, int16_t sprite, int16_t successor)
+{
+    for (int32_t d = 0; d < walk_depth; d++)
+    {
+        if (walk_by_status[d] == by_status && *walk_slots[d] == sprite)
+        {
+            *walk_slots[d] = successor;
+        }
+    }
+}
+
 static bool valid_sprite(int16_t i)
 {
     return i >= 0 && i < SPRITE_LIMIT;
@@ -50,6 +67,14 @@ static bool valid_list(int16_t l)
 
 static void reset_kind(const list_kind_t& k)
 {
+    // Every list empties: the walks in progress meet no further sprite.
+    for (int32_t d = 0; d < walk_depth; d++)
+    {
+        if (walk_by_status[d] == (&k == &status_kind))
+        {
+            *walk_slots[d] = -1;
+        }
+    }
     for (int32_t l = 0; l < FREE_LIST; l++)
     {
         k.head[l] = -1;
@@ -111,6 +136,7 @@ static int16_t unlink_kind(const list_kind_t& k, int16_t i)
     }
     int16_t p = k.prev[i];
     int16_t n = k.next[i];
+    advance_walks(&k == &status_kind, i, n);
     if (k.head[l] == i)
     {
         k.head[l] = n;
@@ -188,6 +214,52 @@ int16_t move_sprite_to_sector(int16_t sprite, int16_t list)
 int16_t move_sprite_to_status(int16_t sprite, int16_t list)
 {
     return move_kind(status_kind, sprite, list);
+}
+
+sprite_walk_t::sprite_walk_t(bool by_status_, int16_t list)
+    : sprite(-1), next(-1), by_status(by_status_), registered(false)
+{
+    if (!valid_list(list) || walk_depth >= WALK_LIMIT)
+    {
+        return;
+    }
+    const int16_t* head = by_status ? status_list_head : sector_list_head;
+    const int16_t* links = by_status ? status_list_next : sector_list_next;
+    sprite = head[list];
+    next = valid_sprite(sprite) ? links[sprite] : -1;
+    walk_slots[walk_depth] = &next;
+    walk_by_status[walk_depth] = by_status;
+    walk_depth++;
+    registered = true;
+}
+
+sprite_walk_t::~sprite_walk_t()
+{
+    if (!registered)
+    {
+        return;
+    }
+    // Walks end innermost first, but an out-of-order end must still drop the right slot.
+    for (int32_t d = walk_depth - 1; d >= 0; d--)
+    {
+        if (walk_slots[d] == &next)
+        {
+            for (int32_t e = d; e + 1 < walk_depth; e++)
+            {
+                walk_slots[e] = walk_slots[e + 1];
+                walk_by_status[e] = walk_by_status[e + 1];
+            }
+            walk_depth--;
+            break;
+        }
+    }
+}
+
+void sprite_walk_t::step()
+{
+    const int16_t* links = by_status ? status_list_next : sector_list_next;
+    sprite = valid_sprite(next) ? next : -1;
+    next = sprite >= 0 ? links[sprite] : -1;
 }
 
 int16_t allocate_sprite(int16_t sector, int16_t status)

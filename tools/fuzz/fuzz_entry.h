@@ -1,4 +1,4 @@
-// The entry points libFuzzer calls; their definitions keep this C linkage.
+// The entry points libFuzzer calls; each harness defines them.
 #pragma once
 
 #include <cstddef>

@@ -28,7 +28,7 @@ constexpr int POLL_DATAGRAM_LIMIT = 64;
 
 static int32_t clock_now(const net_transport_t& t)
 {
-    return t.clock != nullptr ? t.clock() : 0;
+    return t.clock != nullptr ? t.clock() : game_clock;
 }
 
 static uint32_t ms_now(const net_transport_t& t)

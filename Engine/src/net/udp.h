@@ -90,8 +90,9 @@ using net_datagram_out_t = int (*)(net_transport_t& t, const uint8_t* data, int 
 
 struct net_transport_t
 {
-    // Hooks the owner sets before starting: the game clock (required to play), the
-    // millisecond clock, the wait between greeting polls, and the send seam.
+    // Hooks the owner may set before starting (tests run transports on clocks of their own):
+    // the tick clock (game_clock when unset), the millisecond clock (timer_milliseconds),
+    // the wait between greeting polls (display_yield), and the send seam (the socket).
     int32_t (*clock)();
     uint32_t (*milliseconds)();
     void (*yield)();
