@@ -57,8 +57,14 @@ static void check_packet(const uint8_t* p, int length, int sequence)
 }
 
 // Parses back every datagram the transport sends.
-static int sink(net_transport_t&, const uint8_t* d, int n, uint32_t, uint16_t)
+static int sink(net_transport_t& from, const uint8_t* d, int n, uint32_t, uint16_t)
 {
+    // The answer to a greeting-shaped datagram.
+    if (n == NET_GREETING_SIZE && d[0] == 0 && d[1] == 0 && d[2] == 0 &&
+        d[3] == NET_GREETING_TYPE && load_u16le(d + 4) == from.own_id)
+    {
+        return n;
+    }
     if (n < NET_MIN_DATAGRAM || n > NET_DATA_SIZE)
     {
         fail("datagram size");
