@@ -13,6 +13,7 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
@@ -223,6 +224,34 @@ static int32_t current_clock()
     return game_clock;
 }
 
+// Opens the transport when the command line names a network file and sets who plays.
+static void start_network()
+{
+    net_main.chain_head = &player_chain_head;
+    net_main.chain_next = player_chain_next;
+    net_main.stun = stun_mode != 0;
+    int count = net_startup(stored_argc, stored_argv);
+    if (count < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE,
+                    "Network transport initialization failed!\nBe sure you have closed *all* the "
+                    "previous instances of\nthe Qarvo and that no other application is using "
+                    "the\nsame port# as Brax. If you can't solve this problem, try\nchanging "
+                    "the port# or reboot.\n");
+    }
+    net_player_count = static_cast<int16_t>(count);
+    my_player = count > 1 ? static_cast<int16_t>(net_main.gcom->own_number - 1) : 0;
+    player_chain_head = 0;
+    for (int i = 0; i < count; i++)
+    {
+        player_chain_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    }
+    if (net_player_count > 1)
+    {
+        std::printf("Multiplayer initialized.\n");
+    }
+}
+
 void shutdown_callback()
 {
     timer_stop();
@@ -236,6 +265,10 @@ void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    if (!quick_exit_started)
+    {
+        net_shutdown();
+    }
     run_shutdown_hook();
     if (text[0] != 0)
     {
@@ -344,6 +377,9 @@ void program_entry(int argc, char** argv)
 
     // 18.
     read_save_slot_names();
+
+    // 20.
+    start_network();
 
     // 22.
     if (net_mode == 255)
