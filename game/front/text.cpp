@@ -248,15 +248,20 @@ void count_down_message_lines()
 {
     for (int16_t& t : message_timers)
     {
-        if (t > 0)
+        if (t > 0 && --t == 0)
         {
-            t--;
-            // What the line covered outside the view is drawn again.
-            if (t == 0)
-            {
-                border_redraw = 1;
-            }
+            status_bar_redraw = 1;
         }
+    }
+    // The lowest row moves toward the chat prompt's base a row a tic when it is near.
+    int32_t gap = chat_prompt_y - message_y;
+    if (gap != 0 && gap >= -16 && gap <= 16 && game_settings.screen_size <= 8)
+    {
+        message_y = static_cast<int16_t>(message_y + (gap > 0 ? 1 : -1));
+    }
+    else
+    {
+        message_y = chat_prompt_y;
     }
 }
 

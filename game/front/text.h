@@ -33,8 +33,8 @@ constexpr int32_t QUOTE_STICKY_B = 116;
 // Line 0 is the newest; a line shows while its timer is above 0.
 extern char message_lines[MESSAGE_LINES][MESSAGE_LINE_SIZE];
 extern int16_t message_timers[MESSAGE_LINES];
-// The lowest message row, kept between frames and limited to the base each frame; the row
-// base of the chat prompt.
+// The lowest message row, kept between frames, limited to the base each frame and moved by
+// the tics toward the chat prompt's base row.
 extern int16_t message_y;
 extern int16_t chat_prompt_y;
 // The view border must be drawn again (read and cleared by the game view).
@@ -72,7 +72,8 @@ void add_message_line(const char* text);
 // Draws the message lines and the viewed player's quote.
 void draw_message_lines();
 
-// One game tic of the message timers.
+// One game tic of the message timers (one reaching 0 asks for the status bar), and the
+// lowest message row a step toward the chat prompt's base.
 void count_down_message_lines();
 
 void text_reset();

@@ -20,9 +20,12 @@
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/overlays.h"
+#include "game/front/text.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -31,6 +34,7 @@
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -297,6 +301,16 @@ void install_engine_hooks()
     display_use_full_screen_setting(&FullScreen);
 }
 
+// Routines of the game's modules that the loop, the script and the overlays reach through
+// their seams.
+static void install_game_services()
+{
+    loop_services.draw_frame_overlays = draw_frame_overlays;
+    script_seams.show_player_quote = [](int16_t quote, int16_t player, bool force)
+    { show_player_quote(quote, player, force ? 1 : 0); };
+    overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+}
+
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
@@ -449,5 +463,6 @@ void program_entry(int argc, char** argv)
     }
 
     // 38.
+    install_game_services();
     main_loop();
 }

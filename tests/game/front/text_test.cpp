@@ -254,6 +254,42 @@ TEST(Text, MessageLinesPushCutCountDownAndFade)
     }
 }
 
+// Per tic: the timers run down (an ended line asks for the bar again) and the lowest message
+// row moves a row toward the chat prompt's base when near, else jumps to it.
+TEST(Text, TicsCountTheLinesDownAndMoveTheirRow)
+{
+    hud_test_t t;
+    add_message_line("A");
+    message_timers[0] = 2;
+    status_bar_redraw = 0;
+    count_down_message_lines();
+    EXPECT_EQ(message_timers[0], 1);
+    EXPECT_EQ(status_bar_redraw, 0);
+    count_down_message_lines();
+    EXPECT_EQ(message_timers[0], 0);
+    EXPECT_EQ(status_bar_redraw, 1);
+    count_down_message_lines();
+    EXPECT_EQ(message_timers[0], 0) << "no count below 0";
+
+    struct row_case_t
+    {
+        int32_t screen_size, from, target, after;
+    };
+    const row_case_t cases[] = {
+        {8, 155, 147, 154}, {8, 147, 155, 148}, {8, 150, 150, 150},
+        {8, 192, 155, 155},  // too far: at once
+        {16, 155, 147, 147}, // a large view: at once
+    };
+    for (const row_case_t& c : cases)
+    {
+        game_settings.screen_size = c.screen_size;
+        message_y = static_cast<int16_t>(c.from);
+        chat_prompt_y = static_cast<int16_t>(c.target);
+        count_down_message_lines();
+        EXPECT_EQ(message_y, c.after) << c.from << " toward " << c.target;
+    }
+}
+
 TEST(Text, MessagesAndQuotesSitWhereTheBarLeavesRoom)
 {
     hud_test_t t;
