@@ -41,6 +41,7 @@ uint8_t extra_palettes[EXTRA_PALETTES][PALETTE_BYTES];
 level_seams_t level_seams{};
 
 const char too_many_player_sprites_text[] = "\nToo many player sprites (max 16.)";
+const char no_player_sprites_text[] = "\nNo player sprites in the map.";
 const char too_many_cycling_sectors_text[] = "\nToo many cycling sectors.";
 const char too_many_switches_text[] = "\nToo many switches (64 max).";
 const char too_many_mirrors_text[] = "\nToo many mirrors (64 max.)";
@@ -154,6 +155,13 @@ void reset_player_for_level(int16_t p)
         return;
     }
     player_rec& pl = players[p];
+    pl.last_x = pl.safe_x = pl.pos_x;
+    pl.last_y = pl.safe_y = pl.pos_y;
+    pl.prev_z = pl.pos_z;
+    pl.prev_angle = pl.angle;
+    pl.body_sprite = -1;
+    pl.last_health = 0;
+    pl.body_pal = 0;
     pl.horizon = 100;
     pl.prev_horizon = 100;
     pl.horizon_offset = 0;
@@ -638,7 +646,8 @@ static void name_computer_players()
     }
 }
 
-static void place_body(int16_t sprite, int16_t p, uint8_t state, int32_t* colour)
+static void place_body(int16_t sprite, int16_t p, int16_t health_left, uint8_t state,
+                       int32_t* colour)
 {
     sprite_rec& s = sprites[sprite];
     player_rec& pl = players[p];
@@ -649,8 +658,8 @@ static void place_body(int16_t sprite, int16_t p, uint8_t state, int32_t* colour
     s.scale_y = 36;
     s.clipdist = 64;
     s.vel_y = p;
-    bool carried = (state & LEVEL_NEXT_LEVEL) != 0 && pl.last_health > 0;
-    s.aux = static_cast<int16_t>(carried ? pl.last_health : max_player_health);
+    bool carried = (state & LEVEL_NEXT_LEVEL) != 0 && health_left > 0;
+    s.aux = static_cast<int16_t>(carried ? health_left : max_player_health);
     pl.last_health = s.aux;
     if (s.palette == 0)
     {
@@ -681,7 +690,12 @@ void place_players(uint8_t state)
             carry_out(players[p], carried[p]);
         }
     }
-    // 2.
+    // 2. The health each player ended the last level with, for a level that carries it.
+    static int16_t health_left[MAX_PLAYERS];
+    for (int32_t p = 0; p < MAX_PLAYERS; p++)
+    {
+        health_left[p] = players[p].last_health;
+    }
     reset_player_for_level(0);
     for (int32_t p = 1; p < MAX_PLAYERS; p++)
     {
@@ -733,12 +747,17 @@ void place_players(uint8_t state)
         sp.sector = sprites[i].sector;
         if (next < chain_count)
         {
-            place_body(i, chain[next++], state, &colour);
+            int16_t p = chain[next++];
+            place_body(i, p, health_left[p], state, &colour);
         }
         else
         {
             release_sprite(i);
         }
+    }
+    if (start_point_count == 0)
+    {
+        game_exit(no_player_sprites_text, EXIT_FAILURE_CODE);
     }
 }
 

@@ -30,6 +30,8 @@ static void start_in(kit_map_desc_t& d, int32_t x, int32_t y, int16_t angle, int
     d.start_z = d.rooms[static_cast<size_t>(room)].floor_z - EYE_HEIGHT;
     d.start_angle = angle;
     d.start_room = room;
+    // The start a one-player game puts its player on.
+    place(d, x, y, 1405, room, angle);
 }
 
 // Gear loft: four rooms in a row whose floors step up and ceilings step down.
