@@ -563,43 +563,21 @@ void prelevel_scan(uint8_t state)
 
 // ---- Players ----
 
-struct carried_state_t
-{
-    uint8_t has_weapon[MAX_WEAPONS];
-    int16_t ammo[MAX_WEAPONS];
-    int16_t weapon, armour, boots, mask, jetpack, night_vision, holo, medkit, steroids;
-    uint8_t inventory_item;
-};
-
-static void carry_out(const player_rec& pl, carried_state_t& c)
-{
-    std::memcpy(c.has_weapon, pl.has_weapon, sizeof(c.has_weapon));
-    std::memcpy(c.ammo, pl.ammo, sizeof(c.ammo));
-    c.weapon = pl.weapon;
-    c.armour = pl.armour;
-    c.boots = pl.boots_amount;
-    c.mask = pl.mask_amount;
-    c.jetpack = pl.jetpack_fuel;
-    c.night_vision = pl.night_vision_amount;
-    c.holo = pl.holo_amount;
-    c.medkit = pl.medkit_amount;
-    c.steroids = pl.steroids_amount;
-    c.inventory_item = pl.inventory_item;
-}
-
-static void carry_in(player_rec& pl, const carried_state_t& c)
+// What a co-operative game carries from one level to the next: weapons, ammunition and
+// inventory.
+static void carry_in(player_rec& pl, const player_rec& c)
 {
     std::memcpy(pl.has_weapon, c.has_weapon, sizeof(c.has_weapon));
     std::memcpy(pl.ammo, c.ammo, sizeof(c.ammo));
     pl.weapon = c.weapon;
     pl.armour = c.armour;
-    pl.boots_amount = c.boots;
-    pl.mask_amount = c.mask;
-    pl.jetpack_fuel = c.jetpack;
-    pl.night_vision_amount = c.night_vision;
-    pl.holo_amount = c.holo;
-    pl.medkit_amount = c.medkit;
-    pl.steroids_amount = c.steroids;
+    pl.boots_amount = c.boots_amount;
+    pl.mask_amount = c.mask_amount;
+    pl.jetpack_fuel = c.jetpack_fuel;
+    pl.night_vision_amount = c.night_vision_amount;
+    pl.holo_amount = c.holo_amount;
+    pl.medkit_amount = c.medkit_amount;
+    pl.steroids_amount = c.steroids_amount;
     pl.inventory_item = c.inventory_item;
 }
 
@@ -680,15 +658,12 @@ void place_players(uint8_t state)
     game_settings_t& g = game_settings;
     const bool demo = (state & LEVEL_DEMO_PLAYBACK) != 0;
     // 1.
-    static carried_state_t carried[MAX_PLAYERS];
+    static player_rec carried[MAX_PLAYERS];
     bool carry = !demo && g.player_count > 1 && g.game_mode == MODE_COOPERATIVE &&
                  g.level_in_play >= 0;
     if (carry)
     {
-        for (int32_t p = 0; p < MAX_PLAYERS; p++)
-        {
-            carry_out(players[p], carried[p]);
-        }
+        std::memcpy(carried, players, sizeof(carried));
     }
     // 2. The health each player ended the last level with, for a level that carries it.
     static int16_t health_left[MAX_PLAYERS];

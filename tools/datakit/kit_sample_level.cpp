@@ -23,16 +23,6 @@ constexpr int16_t PIC_HEALTH = 51;
 constexpr int16_t PIC_PLAYER = 1405;
 constexpr int16_t PIC_SWITCH = 132;
 constexpr int16_t PIC_DOOR = 150;
-// Pictures of the sample script (NAMES.CON).
-constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3030;
-constexpr int16_t PIC_FOREMAN = 3060;
-constexpr int16_t PIC_TONIC = 3100;
-constexpr int16_t PIC_CELLPACK = 3101;
-constexpr int16_t PIC_BADGE = 3102;
-constexpr int16_t PIC_BEACON = 3130;
-constexpr int16_t PIC_COGWHEEL = 3140;
-
 constexpr int32_t EYE_HEIGHT = 9728;
 
 struct box_t
