@@ -367,7 +367,7 @@ static void scan_markers()
             players[0].exit_y = s.y;
             continue;
         }
-        if (s.tile == PICTURE_SHADE_CYCLER && s.lotag != -1)
+        if (s.tile == PICTURE_SHADE_CYCLER)
         {
             if (shade_cycler_count >= MAX_CYCLING_SECTORS)
             {
