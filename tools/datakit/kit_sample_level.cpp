@@ -155,6 +155,15 @@ kit_map_t kit_sample_level()
     };
     kit_map_t m = map_of_boxes(boxes);
 
+    // The door's faces on both sides show the door.
+    for (wall_rec& w : m.walls)
+    {
+        if (w.other_sector == DOOR)
+        {
+            w.tile = PIC_DOOR;
+        }
+    }
+
     // The lift's switch on the corridor's north wall; the lift's activator shares its tag.
     constexpr int16_t LIFT_CHANNEL = 40;
     wall_rec* sw = wall_between(m, CORRIDOR, 4608, 1024, 8192, 1024);
