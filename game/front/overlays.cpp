@@ -22,10 +22,8 @@
 #include "game/sim/player.h"
 
 overlay_services_t overlay_services;
-int16_t sky_scroll_sectors[MAX_SKY_SCROLL_SECTORS];
-int16_t sky_scroll_x[MAX_SKY_SCROLL_SECTORS];
-int16_t sky_scroll_y[MAX_SKY_SCROLL_SECTORS];
-int32_t sky_scroll_count = 0;
+int16_t sky_scroll_x[MAX_SKY_SECTORS];
+int16_t sky_scroll_y[MAX_SKY_SECTORS];
 int32_t sky_scroll_time = 0;
 uint8_t palette_tinted = 0;
 
@@ -115,11 +113,11 @@ static void scroll_skies(const player_rec& v)
     sky_scroll_time = game_clock + SKY_SCROLL_TICKS;
     int32_t c = sine_table[(v.angle + 512) & 2047] >> 9;
     int32_t s = sine_table[v.angle & 2047] >> 9;
-    for (int32_t i = 0; i < sky_scroll_count; i++)
+    for (int32_t i = 0; i < sky_sector_count && i < MAX_SKY_SECTORS; i++)
     {
         sky_scroll_x[i] = static_cast<int16_t>(sky_scroll_x[i] + c);
         sky_scroll_y[i] = static_cast<int16_t>(sky_scroll_y[i] + s);
-        int32_t sector = sky_scroll_sectors[i];
+        int32_t sector = sky_sectors[i];
         if (sector_is_valid(sector))
         {
             sectors[sector].ceiling_pan_x = static_cast<uint8_t>(sky_scroll_x[i] >> 6);
@@ -356,30 +354,10 @@ void draw_frame_overlays(int32_t smoothing_ratio)
     flash_palette(players[v]);
 }
 
-bool add_sky_scroll_sector(int16_t sector)
-{
-    if (sky_scroll_count >= MAX_SKY_SCROLL_SECTORS)
-    {
-        return false;
-    }
-    sky_scroll_sectors[sky_scroll_count] = sector;
-    sky_scroll_x[sky_scroll_count] = 0;
-    sky_scroll_y[sky_scroll_count] = 0;
-    sky_scroll_count++;
-    return true;
-}
-
-void clear_sky_scroll_sectors()
-{
-    sky_scroll_count = 0;
-}
-
 void overlays_reset()
 {
-    std::memset(sky_scroll_sectors, 0, sizeof(sky_scroll_sectors));
     std::memset(sky_scroll_x, 0, sizeof(sky_scroll_x));
     std::memset(sky_scroll_y, 0, sizeof(sky_scroll_y));
-    sky_scroll_count = 0;
     sky_scroll_time = 0;
     palette_tinted = 0;
 }

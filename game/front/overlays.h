@@ -1,16 +1,17 @@
 // Everything drawn over the 3D view in one frame, in its fixed order: help pictures, weapon
 // or camera view, the overhead map, the status bar, messages, the Escape key into the menu,
 // crosshair, chat or console and menus, the pause text, coordinates and palette flashes.
-// Owns the services it calls in other modules, the scrolling-sky sectors with their
-// accumulators and the palette-tint state.
+// Owns the services it calls in other modules, the accumulators of the scrolling-sky sectors
+// (the level's sky list) and the palette-tint state.
 #pragma once
 
 #include <cstdint>
 
+#include "game/sim/level_tables.h"
+
 constexpr int32_t HELP_PAGE_1_TILE = 3280;
 constexpr int32_t HELP_PAGE_2_TILE = 2445;
 constexpr int32_t CROSSHAIR_TILE = 2523;
-constexpr int32_t MAX_SKY_SCROLL_SECTORS = 127;
 constexpr int32_t SKY_SCROLL_TICKS = 6;
 constexpr int32_t MENU_IN_GAME = 50;
 constexpr int32_t MENU_MAIN = 0;
@@ -53,24 +54,16 @@ struct overlay_services_t
 
 extern overlay_services_t overlay_services;
 
-// Sectors whose ceilings pan with the viewed player's facing, with their 16-bit x and y
-// accumulators, and the clock time of the next step.
-extern int16_t sky_scroll_sectors[MAX_SKY_SCROLL_SECTORS];
-extern int16_t sky_scroll_x[MAX_SKY_SCROLL_SECTORS];
-extern int16_t sky_scroll_y[MAX_SKY_SCROLL_SECTORS];
-extern int32_t sky_scroll_count;
+// The 16-bit x and y accumulators of the level's sky sectors (sky_sectors), whose ceilings
+// pan with the viewed player's facing, and the clock time of the next step.
+extern int16_t sky_scroll_x[MAX_SKY_SECTORS];
+extern int16_t sky_scroll_y[MAX_SKY_SECTORS];
 extern int32_t sky_scroll_time;
 // The palette shown is tinted by a flash and must be put back.
 extern uint8_t palette_tinted;
 
 // Draws everything over the 3D view for this frame (after draw_game_view).
 void draw_frame_overlays(int32_t smoothing_ratio);
-
-// Lists a sector for the scrolling sky (the pre-level scan); false when the list is full.
-bool add_sky_scroll_sector(int16_t sector);
-
-// Empties the scrolling-sky list (level entry).
-void clear_sky_scroll_sectors();
 
 // Services kept; state back to start-up.
 void overlays_reset();

@@ -26,6 +26,7 @@
 #include "game/config/control.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
+#include "game/loop/level.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -33,6 +34,7 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
+#include "game/sim/player.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 
@@ -308,12 +310,30 @@ static void install_game_services()
     loop_services.draw_frame_overlays = draw_frame_overlays;
     script_seams.show_player_quote = [](int16_t quote, int16_t player, bool force)
     { show_player_quote(quote, player, force ? 1 : 0); };
+    level_seams.show_player_quote = [](int16_t quote, int16_t player)
+    { show_player_quote(quote, player, 0); };
     overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+    overlay_services.update_view_window = update_view_window;
+    overlay_services.frag_bar_height = frag_bar_height;
+    overlay_services.view_palette_colours = [](int32_t palette) -> const uint8_t*
+    {
+        switch (palette)
+        {
+        case VIEW_PALETTE_WATER:
+            return extra_palettes[PALETTE_WATER];
+        case VIEW_PALETTE_SLIME:
+            return extra_palettes[PALETTE_SLIME];
+        default:
+            return base_palette;
+        }
+    };
 }
 
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_level_services();
+    install_game_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -452,6 +472,10 @@ void program_entry(int argc, char** argv)
         enter_graphics_mode(320, 200);
     }
 
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
+
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.
     apply_brightness(game_settings.brightness / 4, base_palette);
@@ -463,6 +487,5 @@ void program_entry(int argc, char** argv)
     }
 
     // 38.
-    install_game_services();
     main_loop();
 }

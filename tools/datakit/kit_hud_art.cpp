@@ -1,7 +1,7 @@
 // Pictures of the screen overlays, at the tile numbers the game draws them by: the large and
 // the small font, the digit fonts, the status bar in its forms, the inventory items, keys,
-// crosshair, frag bar, the weapon markers and the two help pages. TILES005.ART holds 20..54,
-// TILES006.ART 2445..3280.
+// crosshair, frag bar, the weapon markers and the two help pages. TILES005.ART holds 20..33,
+// TILES006.ART 2445..3280 and TILES007.ART the gauge 54 (the sample art's 34..53 stay).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -15,7 +15,8 @@ namespace
 {
 
 constexpr int32_t LOW_FIRST = 20;
-constexpr int32_t LOW_LAST = 54;
+constexpr int32_t LOW_LAST = 33;
+constexpr int32_t GAUGE_TILE = 54;
 constexpr int32_t HIGH_FIRST = 2445;
 constexpr int32_t HIGH_LAST = 3280;
 constexpr int32_t BIG_FONT_BASE = 2789;
@@ -498,7 +499,6 @@ void make_kit_hud_art(kit_t& kit)
     low_at(30) = mini_box(0);
     low_at(31) = mini_box(1);
     low_at(33) = mini_box(2);
-    low_at(54) = shield();
     kit_add(kit, "TILES005.ART", art_build(LOW_FIRST, low));
 
     std::vector<art_tile_t> high(HIGH_LAST - HIGH_FIRST + 1, art_tile_t{0, 0, 0, {}});
@@ -544,4 +544,5 @@ void make_kit_hud_art(kit_t& kit)
         }
     }
     kit_add(kit, "TILES006.ART", art_build(HIGH_FIRST, high));
+    kit_add(kit, "TILES007.ART", art_build(GAUGE_TILE, {shield()}));
 }

@@ -22,6 +22,7 @@
 #include "game/loop/startup.h"
 #include "game/script/script_tables.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/level_tables.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/frame_png.h"
 #include "tests/Engine/src/render_fixture.h"
@@ -111,6 +112,7 @@ void reset_hud_state()
     overlays_reset();
     overlay_services = overlay_services_t{};
     interpolation_reset();
+    level_tables_reset();
     keyboard_clear_keys();
     tics_enabled = 0;
     game_clock = 0;

@@ -24,6 +24,7 @@
 #include "game/loop/startup.h"
 #include "game/script/script_tables.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/level_tables.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/world_fixture.h"
 #include "tests/game/front/hud_frame.h"
@@ -458,8 +459,10 @@ TEST(Overlays, SkyCeilingsPanWithTheFacing)
 {
     hud_test_t t;
     build_two_rooms();
-    ASSERT_TRUE(add_sky_scroll_sector(1));
-    ASSERT_TRUE(add_sky_scroll_sector(77));  // outside the map: only its accumulators move
+    level_tables_reset();
+    sky_sectors[0] = 1;
+    sky_sectors[1] = 77;  // outside the map: only its accumulators move
+    sky_sector_count = 2;
     players[0].angle = 0;
     struct step_t
     {
@@ -484,13 +487,12 @@ TEST(Overlays, SkyCeilingsPanWithTheFacing)
     draw_frame_overlays(65536);
     EXPECT_EQ(sky_scroll_y[0], 32);
     EXPECT_EQ(sky_scroll_x[0], 128);
-    // The list holds at most 127 sectors.
-    clear_sky_scroll_sectors();
-    for (int32_t i = 0; i < MAX_SKY_SCROLL_SECTORS; i++)
-    {
-        ASSERT_TRUE(add_sky_scroll_sector(1));
-    }
-    EXPECT_FALSE(add_sky_scroll_sector(1));
+    // A count beyond the list is held to it.
+    sky_sector_count = 1000;
+    game_clock = 200;
+    draw_frame_overlays(65536);
+    EXPECT_TRUE(t.guards_intact());
+    level_tables_reset();
 }
 
 // Whole overlay passes over a plain frame, against golden CRCs.
