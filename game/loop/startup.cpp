@@ -19,6 +19,8 @@
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
+#include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
@@ -27,6 +29,7 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/utils.h"
 #include "game/script/script_compile.h"
+#include "game/sim/game_tic.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -223,6 +226,8 @@ static int32_t current_clock()
 
 void shutdown_callback()
 {
+    sound_end();
+    music_end();
     timer_stop();
     stop_engine();
     control_close();
@@ -348,6 +353,13 @@ void program_entry(int argc, char** argv)
         net_mode = 1;
     }
 
+    // 23. Sound positions follow the listener every second tic.
+    std::printf("Checking sound inits.\n");
+    sound_begin();
+    std::printf("Checking music inits.\n");
+    music_begin();
+    game_tic_seams.sound_update_positions = sound_update_positions;
+
     // 24.
     if (autoaim_vote != 0)
     {
@@ -408,6 +420,10 @@ void program_entry(int argc, char** argv)
     {
         game_exit(" ");
     }
+
+    // 36.
+    FX_HaltAll();
+    sound_reset_locks();
 
     // 38. Until the main loop is built: show the frame until the window is closed or Escape
     // is pressed. Without a screen nobody can do either, so one frame is shown.
