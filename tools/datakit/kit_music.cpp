@@ -18,7 +18,8 @@ static bool ends_with(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::vector<std::string> kit_script_music_names(const kit_t& kit)
+// The song names of the `music` lines in the kit's script files (.CON members), in order.
+static std::vector<std::string> script_music_names(const kit_t& kit)
 {
     std::vector<std::string> names;
     for (const kit_member_t& m : kit.members)
@@ -145,7 +146,7 @@ std::vector<uint8_t> kit_midi_song(uint32_t seed)
 
 void make_kit_music(kit_t& kit)
 {
-    for (const std::string& name : kit_script_music_names(kit))
+    for (const std::string& name : script_music_names(kit))
     {
         uint32_t seed = 0;
         for (char c : name)

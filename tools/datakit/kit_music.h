@@ -8,9 +8,6 @@
 
 #include "tools/datakit/kit.h"
 
-// The song names of the `music` lines in the kit's script files (.CON members), in order.
-std::vector<std::string> kit_script_music_names(const kit_t& kit);
-
 // A format-0 MIDI file: a tempo, an instrument and a short tune of melody over bass, chosen by
 // the seed.
 std::vector<uint8_t> kit_midi_song(uint32_t seed);
