@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 #include "Engine/src/archive.h"
@@ -57,9 +58,10 @@ static uint32_t random_state = RANDOM_SEED;
 // Voices started for each sound and not yet ended; their lock stays held through a reset.
 static int32_t voices_holding[MAX_SOUNDS];
 
-// What ends on the audio thread leave for the game thread (under the audio lock).
+// What ends on the audio thread leave for the game thread (under the audio lock): the lock
+// bytes of remote sounds (their holder raises them without the audio lock) and sound spots
+// (game state, and their records may be changing).
 static std::atomic<bool> anything_pending{false};
-static int32_t pending_releases[MAX_SOUNDS];
 static int32_t pending_lumps[PENDING_LUMPS];
 static int32_t pending_lump_count = 0;
 static int16_t pending_spots[SPRITE_LIMIT];
@@ -231,15 +233,12 @@ static void apply_pending()
     {
         return;
     }
-    static int32_t releases[MAX_SOUNDS];
     static int32_t lumps[PENDING_LUMPS];
     static int16_t spots[SPRITE_LIMIT];
     int32_t lump_count;
     int32_t spot_count;
     {
         lock_guard_t guard;
-        std::copy(pending_releases, pending_releases + MAX_SOUNDS, releases);
-        std::fill(pending_releases, pending_releases + MAX_SOUNDS, 0);
         lump_count = pending_lump_count;
         std::copy(pending_lumps, pending_lumps + lump_count, lumps);
         spot_count = pending_spot_count;
@@ -251,13 +250,6 @@ static void apply_pending()
         pending_lump_count = 0;
         pending_spot_count = 0;
         anything_pending.store(false);
-    }
-    for (int32_t n = 0; n < MAX_SOUNDS; n++)
-    {
-        for (int32_t i = 0; i < releases[n]; i++)
-        {
-            lower_lock(sound_table[n]);
-        }
     }
     for (int32_t i = 0; i < lump_count; i++)
     {
@@ -308,6 +300,19 @@ static bool hero_voice_playing()
     return false;
 }
 
+// A file read short keeps what it gave; one that gave nothing gives its block back.
+static bool keep_what_was_read(sound_entry_t& e, int32_t got)
+{
+    if (got > 0)
+    {
+        e.length = got;
+        return true;
+    }
+    release_cache_buffer(e.data);
+    e.data = nullptr;
+    return false;
+}
+
 bool sound_load(int16_t n)
 {
     if (!sound_number_ok(n) || sounds_off())
@@ -318,6 +323,7 @@ bool sound_load(int16_t n)
     if (e.data != nullptr)
     {
         // Cached already: a second block for the same owner would be lost to the cache.
+        lock_guard_t guard;
         e.lock = std::max<uint8_t>(e.lock, SOUND_LOCK_HELD);
         return true;
     }
@@ -340,17 +346,54 @@ bool sound_load(int16_t n)
         return false;
     }
     e.length = length;
-    e.lock = SOUND_LOCK_HELD;
-    ALLOCACHE(&e.data, length, &e.lock);
-    int32_t got = file_read(handle, e.data, length);
-    file_close(handle);
-    if (got <= 0)
     {
-        e.lock = SOUND_LOCK_RESTING;
-        return false;
+        lock_guard_t guard;
+        e.lock = SOUND_LOCK_HELD;
     }
-    e.length = got;
-    return true;
+    ALLOCACHE(&e.data, length, &e.lock);
+    bool read = keep_what_was_read(e, file_read(handle, e.data, length));
+    file_close(handle);
+    return read;
+}
+
+void sound_precache_level(void (*between)())
+{
+    constexpr int32_t PRECACHE_LIMIT = 12287;
+    constexpr uint8_t PRECACHE_LOCK = 2;
+    static const int16_t first_level_sounds[] = {17, 99, 189, 232, 233};
+    if (sounds_off())
+    {
+        return;
+    }
+    bool first_level = game_settings.episode == 0 && game_settings.level == 0;
+    for (int16_t n = 0; n < MAX_SOUNDS; n++)
+    {
+        sound_entry_t& e = sound_table[n];
+        int handle = e.data == nullptr && e.file_name[0] != 0 ? open_game_file(e.file_name, 0) : -1;
+        if (handle >= 0)
+        {
+            int32_t length = file_length(handle);
+            bool always = first_level && std::find(std::begin(first_level_sounds),
+                                                   std::end(first_level_sounds), n) !=
+                                             std::end(first_level_sounds);
+            e.length = length;
+            if (length > 0 && (length <= PRECACHE_LIMIT || always) &&
+                int64_t{length} + CACHE_ENTRY_SLACK <= Cachesize)
+            {
+                {
+                    lock_guard_t guard;
+                    e.lock = PRECACHE_LOCK;
+                }
+                ALLOCACHE(&e.data, length, &e.lock);
+                keep_what_was_read(e, file_read(handle, e.data, length));
+            }
+            file_close(handle);
+        }
+        if ((n & 7) == 7 && between != nullptr)
+        {
+            between();
+        }
+    }
 }
 
 // Holds the sound's data for a new voice, loading it when it is not cached.
@@ -361,6 +404,7 @@ static bool hold_data(int16_t n)
     {
         return sound_load(n);
     }
+    lock_guard_t guard;
     e.lock = e.lock >= SOUND_LOCK_HELD ? static_cast<uint8_t>(std::min<int32_t>(e.lock + 1, MAX_LOCK))
                                        : SOUND_LOCK_HELD;
     return true;
@@ -388,7 +432,7 @@ static int32_t start_placed(int16_t n, int32_t pitch, int32_t angle, int32_t dis
     return start(e.data, e.length, pitch, angle, distance, e.priority, n);
 }
 
-// Counts a started voice's hold, or gives the hold back when the start failed.
+// Counts a started voice's hold, or gives the hold back when the start failed (audio lock held).
 static bool started(int16_t n, int32_t handle)
 {
     if (handle > 0)
@@ -565,7 +609,8 @@ void sound_stop_sprite(int16_t n, int16_t s)
 }
 
 // A use of sound n ended: the instance whose voice no longer plays leaves the table (a sound
-// spot's sound may start again), and the lock goes down, now on the game thread or later.
+// spot's sound may start again, now on the game thread or at its next call) and the lock
+// goes down.
 static void sound_use_ended(int32_t n, bool voice_ended)
 {
     lock_guard_t guard;
@@ -601,15 +646,7 @@ static void sound_use_ended(int32_t n, bool voice_ended)
     {
         voices_holding[n]--;
     }
-    if (on_game_thread)
-    {
-        lower_lock(e);
-    }
-    else
-    {
-        pending_releases[n]++;
-        anything_pending.store(true);
-    }
+    lower_lock(e);
 }
 
 void sound_voice_done(int32_t value)
@@ -813,7 +850,6 @@ void sound_reset()
         }
     }
     std::fill(voices_holding, voices_holding + MAX_SOUNDS, 0);
-    std::fill(pending_releases, pending_releases + MAX_SOUNDS, 0);
     std::fill(spot_is_pending, spot_is_pending + SPRITE_LIMIT, false);
     pending_lump_count = 0;
     pending_spot_count = 0;

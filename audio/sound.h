@@ -6,9 +6,10 @@
 // sound rotation, its own random numbers and the seams below.
 //
 // Two threads: the done hook runs on SDL's audio thread when a sound ends by itself and on the
-// game thread when one is stopped. The instance table is read and changed only under the
-// audio lock; cache locks and game state (a sound spot's state word) are changed only on the
-// game thread, so an audio-thread end leaves those for the game thread's next call.
+// game thread when one is stopped. The instance table and the sounds' cache locks are read and
+// changed only under the audio lock. Game state (a sound spot's state word) and the remote
+// sounds' locks are changed only on the game thread: an audio-thread end leaves those for the
+// layer's next call on the game thread.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,12 @@ void sound_reset_locks();
 // Loads sound n into the cache under a held lock; false when sounds are off, n is no sound
 // number or its file is missing (the own player is shown quote 113) or cannot be cached.
 bool sound_load(int16_t n);
+
+// Level entry: with sounds on, caches every sound not yet cached whose file exists at lock 2
+// (evictable) when it is at most 12287 bytes (on the first level of the first episode also
+// sounds 17, 99, 189, 232 and 233 of any size), keeping the length of each file found; calls
+// between (when set) after every eighth sound number.
+void sound_precache_level(void (*between)());
 
 // Plays sound n without position (not recorded as an instance).
 void sound_play(int16_t n);

@@ -594,6 +594,51 @@ TEST_F(SoundLayer, LoadingAndCacheLocks)
     EXPECT_EQ(sound_table[PLAIN].data, nullptr);
 }
 
+int32_t precache_breaks = 0;
+
+TEST_F(SoundLayer, LevelPrecache)
+{
+    // Small sounds are cached evictably; big ones only have their length kept, except the
+    // first level's own five; missing files and cached sounds are left alone.
+    write_file(dir.file("big.wav"), kit_wav_file(1, 11025, 16, kit_pcm16(audio_test_samples(9000))));
+    define(40, "big.wav", 0);
+    define(17, "big.wav", 0);
+    ASSERT_TRUE(sound_load(PLAIN));
+    uint8_t* plain = sound_table[PLAIN].data;
+    struct Case
+    {
+        int32_t episode, level;
+        bool big_17;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{0, 0, true}})
+    {
+        if (sound_table[17].data != nullptr)
+        {
+            release_cache_buffer(sound_table[17].data);
+        }
+        game_settings.episode = c.episode;
+        game_settings.level = c.level;
+        precache_breaks = 0;
+        sound_precache_level([] { precache_breaks++; });
+        EXPECT_EQ(precache_breaks, 56);
+        EXPECT_EQ(sound_table[PLAIN].data, plain);
+        EXPECT_EQ(sound_table[PLAIN].lock, 200);
+        ASSERT_NE(sound_table[LOOPED].data, nullptr);
+        EXPECT_EQ(sound_table[LOOPED].lock, 2);
+        EXPECT_EQ(sound_table[VOC].lock, 2);
+        EXPECT_EQ(sound_table[40].data, nullptr);
+        EXPECT_EQ(sound_table[40].length, 18044);
+        EXPECT_EQ(sound_table[17].data != nullptr, c.big_17);
+        EXPECT_EQ(sound_table[MISSING].data, nullptr);
+    }
+    EXPECT_EQ(quoted, -1) << "a missing file is no message here";
+    // A precached sound is held while it plays and rests after.
+    int32_t h = sound_play_sprite(LOOPED, source(-16000, 0));
+    EXPECT_EQ(sound_table[LOOPED].lock, 200);
+    end_voice(h);
+    EXPECT_EQ(sound_table[LOOPED].lock, 199);
+}
+
 TEST_F(SoundLayer, InstancesEndByTheirOwnVoice)
 {
     // Two instances; the first one's voice ends: the second keeps its handle and sprite.
@@ -668,8 +713,8 @@ TEST_F(SoundLayer, SoundSpotsMaySoundAgainWhenTheirSoundEnds)
         EXPECT_EQ(actors[spot].state[0], c.state_after);
     }
 
-    // Ended on the audio thread: the instance goes at once, the lock and the spot's state
-    // change on the game thread's next call.
+    // Ended on the audio thread: the instance and the lock at once, the spot's state on the
+    // game thread's next call.
     SetUp();
     int16_t spot = source(-16000, 0, SOUND_SPOT_PICTURE);
     sprites[spot].hitag = 16383;
@@ -682,10 +727,9 @@ TEST_F(SoundLayer, SoundSpotsMaySoundAgainWhenTheirSoundEnds)
     });
     audio.join();
     EXPECT_EQ(sound_instance_count(PLAIN), 0);
-    EXPECT_EQ(sound_table[PLAIN].lock, 200);
+    EXPECT_EQ(sound_table[PLAIN].lock, 199);
     EXPECT_EQ(actors[spot].state[0], 1);
     sound_update_positions();
-    EXPECT_EQ(sound_table[PLAIN].lock, 199);
     EXPECT_EQ(actors[spot].state[0], 0);
 }
 
