@@ -63,8 +63,9 @@ void music_play(const char* name)
     int32_t length = file_length(handle);
     if (length >= MUSIC_BUFFER_SIZE)
     {
-        std::printf("The music '%s' was found but is too big (%dKB)to fit in the buffer (%lluKB).\n",
-                    name, length / 1024, static_cast<unsigned long long>(MUSIC_BUFFER_SIZE / 1024));
+        std::printf(
+            "The music '%s' was found but is too big (%dKB)to fit in the buffer (%lluKB).\n", name,
+            length / 1024, static_cast<unsigned long long>(MUSIC_BUFFER_SIZE / 1024));
         file_close(handle);
         return;
     }

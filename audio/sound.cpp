@@ -32,15 +32,15 @@
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
 
-const int16_t sound_menu_sounds[SOUND_MENU_ROTATION] = {17, 38, 200, 6,   69, 0,   1, 2,  3,
-                                                        109, 156, 9, 13, 14, 213, 7, 219};
+const int16_t sound_menu_sounds[SOUND_MENU_ROTATION] = {17,  38,  200, 6,  69, 0,   1, 2,  3,
+                                                        109, 156, 9,   13, 14, 213, 7, 219};
 int32_t sound_menu_position = 0;
 int32_t sound_ambient_count = 0;
 sound_seams_t sound_seams;
 
-static const sound_fx_t real_fx = {MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped,
-                                   FX_StartWavLooped, FX_StartVocPlaced, FX_StartWavPlaced,
-                                   FX_Reposition,     FX_Halt};
+static const sound_fx_t real_fx = {
+    MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped, FX_StartWavLooped,
+    FX_StartVocPlaced, FX_StartWavPlaced, FX_Reposition,     FX_Halt};
 sound_fx_t sound_fx = real_fx;
 
 constexpr uint32_t RANDOM_SEED = 0x2545F491u;
@@ -70,20 +70,6 @@ static int32_t pending_spot_count = 0;
 
 namespace
 {
-
-struct lock_guard_t
-{
-    lock_guard_t()
-    {
-        audio_driver_lock();
-    }
-    ~lock_guard_t()
-    {
-        audio_driver_unlock();
-    }
-    lock_guard_t(const lock_guard_t&) = delete;
-    lock_guard_t& operator=(const lock_guard_t&) = delete;
-};
 
 struct listener_t
 {
@@ -132,7 +118,8 @@ static int32_t random_pitch(const sound_entry_t& e)
         return e.pitch_start;
     }
     int32_t low = std::min(e.pitch_start, e.pitch_end);
-    return low + static_cast<int32_t>(next_random() % static_cast<uint32_t>(span < 0 ? -span : span));
+    return low +
+           static_cast<int32_t>(next_random() % static_cast<uint32_t>(span < 0 ? -span : span));
 }
 
 // A sound spot: the sprite that starts ambient sounds.
@@ -149,8 +136,8 @@ static bool is_ambient_spot(int32_t s)
 // A spot whose distance its high tag scales.
 static bool spot_scales_distance(const sound_entry_t& e, int32_t s)
 {
-    return (e.flags & SOUND_NO_ATTENUATION) == 0 && is_spot(s) && sector_is_valid(sprites[s].sector) &&
-           (sectors[sprites[s].sector].lotag & 0xFF) < 9;
+    return (e.flags & SOUND_NO_ATTENUATION) == 0 && is_spot(s) &&
+           sector_is_valid(sprites[s].sector) && (sectors[sprites[s].sector].lotag & 0xFF) < 9;
 }
 
 static listener_t viewed_player_listener()
@@ -220,7 +207,8 @@ static void lower_lock(sound_entry_t& e)
 // A sound spot whose ambient sound ended may start it again.
 static void free_sound_spot(int32_t s)
 {
-    if (is_ambient_spot(s) && sector_is_valid(sprites[s].sector) && sectors[sprites[s].sector].lotag < 3)
+    if (is_ambient_spot(s) && sector_is_valid(sprites[s].sector) &&
+        sectors[sprites[s].sector].lotag < 3)
     {
         actors[s].state[0] = 0;
     }
@@ -238,7 +226,7 @@ static void apply_pending()
     int32_t lump_count;
     int32_t spot_count;
     {
-        lock_guard_t guard;
+        audio_guard_t guard;
         lump_count = pending_lump_count;
         std::copy(pending_lumps, pending_lumps + lump_count, lumps);
         spot_count = pending_spot_count;
@@ -267,7 +255,7 @@ int32_t sound_instance_count(int16_t n)
     {
         return 0;
     }
-    lock_guard_t guard;
+    audio_guard_t guard;
     return sound_table[n].instance_count;
 }
 
@@ -277,7 +265,7 @@ int16_t sound_first_owner(int16_t n)
     {
         return -1;
     }
-    lock_guard_t guard;
+    audio_guard_t guard;
     const sound_entry_t& e = sound_table[n];
     return e.instance_count > 0 ? e.instances[0].sprite : int16_t{-1};
 }
@@ -289,7 +277,7 @@ bool sound_is_playing(int16_t n)
 
 static bool hero_voice_playing()
 {
-    lock_guard_t guard;
+    audio_guard_t guard;
     for (const sound_entry_t& e : sound_table)
     {
         if ((e.flags & SOUND_HERO_VOICE) && e.instance_count > 0)
@@ -323,7 +311,7 @@ bool sound_load(int16_t n)
     if (e.data != nullptr)
     {
         // Cached already: a second block for the same owner would be lost to the cache.
-        lock_guard_t guard;
+        audio_guard_t guard;
         e.lock = std::max<uint8_t>(e.lock, SOUND_LOCK_HELD);
         return true;
     }
@@ -341,13 +329,14 @@ bool sound_load(int16_t n)
     int32_t length = file_length(handle);
     if (length <= 0 || int64_t{length} + CACHE_ENTRY_SLACK > Cachesize)
     {
-        std::printf("Sound %s(#%d) of %d bytes does not fit in the cache.\n", e.file_name, n, length);
+        std::printf("Sound %s(#%d) of %d bytes does not fit in the cache.\n", e.file_name, n,
+                    length);
         file_close(handle);
         return false;
     }
     e.length = length;
     {
-        lock_guard_t guard;
+        audio_guard_t guard;
         e.lock = SOUND_LOCK_HELD;
     }
     ALLOCACHE(&e.data, length, &e.lock);
@@ -373,15 +362,15 @@ void sound_precache_level(void (*between)())
         if (handle >= 0)
         {
             int32_t length = file_length(handle);
-            bool always = first_level && std::find(std::begin(first_level_sounds),
-                                                   std::end(first_level_sounds), n) !=
-                                             std::end(first_level_sounds);
+            bool always = first_level &&
+                          std::find(std::begin(first_level_sounds), std::end(first_level_sounds),
+                                    n) != std::end(first_level_sounds);
             e.length = length;
             if (length > 0 && (length <= PRECACHE_LIMIT || always) &&
                 int64_t{length} + CACHE_ENTRY_SLACK <= Cachesize)
             {
                 {
-                    lock_guard_t guard;
+                    audio_guard_t guard;
                     e.lock = PRECACHE_LOCK;
                 }
                 ALLOCACHE(&e.data, length, &e.lock);
@@ -404,9 +393,10 @@ static bool hold_data(int16_t n)
     {
         return sound_load(n);
     }
-    lock_guard_t guard;
-    e.lock = e.lock >= SOUND_LOCK_HELD ? static_cast<uint8_t>(std::min<int32_t>(e.lock + 1, MAX_LOCK))
-                                       : SOUND_LOCK_HELD;
+    audio_guard_t guard;
+    e.lock = e.lock >= SOUND_LOCK_HELD
+                 ? static_cast<uint8_t>(std::min<int32_t>(e.lock + 1, MAX_LOCK))
+                 : SOUND_LOCK_HELD;
     return true;
 }
 
@@ -453,7 +443,8 @@ void sound_play(int16_t n)
     }
     const sound_entry_t& e = sound_table[n];
     if (((e.flags & SOUND_HERO_VOICE) && VoiceToggle == 0) ||
-        ((e.flags & SOUND_ADULT) && game_settings.lockout != 0) || !sound_fx.has_room_for(e.priority))
+        ((e.flags & SOUND_ADULT) && game_settings.lockout != 0) ||
+        !sound_fx.has_room_for(e.priority))
     {
         return;
     }
@@ -462,7 +453,7 @@ void sound_play(int16_t n)
     {
         return;
     }
-    lock_guard_t guard;
+    audio_guard_t guard;
     int32_t handle = (e.flags & SOUND_LOOPS) ? start_looped(n, pitch, 150, 150, 150)
                                              : start_placed(n, pitch, 0, 105);
     started(n, handle);
@@ -521,7 +512,7 @@ int32_t sound_play_at(int16_t n, int16_t s, int32_t x, int32_t y, int32_t z)
         }
     }
     {
-        lock_guard_t guard;
+        audio_guard_t guard;
         if (e.instance_count > 0 && !is_spot(s) &&
             (e.instances[0].sprite == s || e.instance_count > 1 ||
              (sprite_ok(s) && sprite_is_enemy(s) && sprites[s].aux <= 0)))
@@ -544,7 +535,7 @@ int32_t sound_play_at(int16_t n, int16_t s, int32_t x, int32_t y, int32_t z)
         return 0;
     }
     int32_t k = voice_distance(e, distance);
-    lock_guard_t guard;
+    audio_guard_t guard;
     int32_t handle;
     if (e.flags & SOUND_LOOPS)
     {
@@ -582,7 +573,7 @@ void sound_stop(int16_t n)
     {
         return;
     }
-    lock_guard_t guard;
+    audio_guard_t guard;
     const sound_entry_t& e = sound_table[n];
     if (e.instance_count > 0)
     {
@@ -596,7 +587,7 @@ void sound_stop_sprite(int16_t n, int16_t s)
     {
         return;
     }
-    lock_guard_t guard;
+    audio_guard_t guard;
     const sound_entry_t& e = sound_table[n];
     for (int32_t i = 0; i < e.instance_count; i++)
     {
@@ -613,7 +604,7 @@ void sound_stop_sprite(int16_t n, int16_t s)
 // goes down.
 static void sound_use_ended(int32_t n, bool voice_ended)
 {
-    lock_guard_t guard;
+    audio_guard_t guard;
     bool on_game_thread = std::this_thread::get_id() == game_thread;
     sound_entry_t& e = sound_table[n];
     for (int32_t i = 0; i < e.instance_count; i++)
@@ -654,7 +645,7 @@ void sound_voice_done(int32_t value)
     if (value < 0)
     {
         int32_t lump = value == INT32_MIN ? INT32_MAX : -value;
-        lock_guard_t guard;
+        audio_guard_t guard;
         if (std::this_thread::get_id() == game_thread)
         {
             rts_release_lump(lump);
@@ -694,7 +685,7 @@ void sound_update_positions()
     int16_t body = viewed_body();
     sound_ambient_count = 0;
 
-    lock_guard_t guard;
+    audio_guard_t guard;
     for (int16_t n = 0; n < MAX_SOUNDS; n++)
     {
         sound_entry_t& e = sound_table[n];
@@ -747,7 +738,7 @@ void sound_reset_locks()
 {
     apply_pending();
     {
-        lock_guard_t guard;
+        audio_guard_t guard;
         for (int32_t n = 0; n < MAX_SOUNDS; n++)
         {
             // A voice still playing keeps its data: evicted, it would be read from reused memory.
@@ -827,7 +818,7 @@ void sound_play_music(const char* name)
 
 void sound_reset()
 {
-    lock_guard_t guard;
+    audio_guard_t guard;
     game_thread = std::this_thread::get_id();
     sound_fx = real_fx;
     sound_seams = sound_seams_t{};

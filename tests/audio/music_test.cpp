@@ -169,7 +169,8 @@ TEST(Music, KitSongsAreHeardThroughTheSoundSet)
         std::vector<uint8_t> song(static_cast<size_t>(file_length(handle)));
         file_read(handle, song.data(), static_cast<int32_t>(song.size()));
         file_close(handle);
-        Mix_Music* m = Mix_LoadMUS_RW(SDL_RWFromConstMem(song.data(), static_cast<int>(song.size())), 1);
+        Mix_Music* m =
+            Mix_LoadMUS_RW(SDL_RWFromConstMem(song.data(), static_cast<int>(song.size())), 1);
         ASSERT_NE(m, nullptr) << name << ": " << Mix_GetError();
         EXPECT_EQ(Mix_GetMusicType(m), MUS_MID) << name;
         Mix_FreeMusic(m);
@@ -194,5 +195,6 @@ TEST(Music, KitSongsAreHeardThroughTheSoundSet)
         int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (bytes[i + 1] << 8));
         loud += v > 500 || v < -500;
     }
-    EXPECT_GT(loud, 1000) << "silent: no General MIDI sound set (tools/install-deps.sh installs one)";
+    EXPECT_GT(loud, 1000)
+        << "silent: no General MIDI sound set (tools/install-deps.sh installs one)";
 }

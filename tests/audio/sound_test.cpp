@@ -57,7 +57,7 @@ struct fx_call_t
     int32_t loop_start;
     int32_t loop_end;
     int32_t priority;
-    int32_t value;   // callback value; moved and halted: the handle
+    int32_t value;  // callback value; moved and halted: the handle
 };
 
 std::vector<fx_call_t> fx_calls;
@@ -141,7 +141,7 @@ int32_t fake_halt(int32_t handle)
 
 void use_fake_fx()
 {
-    sound_fx = sound_fx_t{fake_room,      fake_playing,    fake_voc_looped, fake_wav_looped,
+    sound_fx = sound_fx_t{fake_room,       fake_playing,    fake_voc_looped, fake_wav_looped,
                           fake_voc_placed, fake_wav_placed, fake_reposition, fake_halt};
     fx_calls.clear();
     live_voices.clear();
@@ -178,8 +178,8 @@ constexpr int16_t HERO = 22;
 constexpr int16_t ADULT = 23;
 constexpr int16_t UNDAMPED = 24;
 constexpr int16_t UNPLACED = 25;
-constexpr int16_t QUIET = 26;   // volume +3000
-constexpr int16_t LOUD = 27;    // volume -2000
+constexpr int16_t QUIET = 26;  // volume +3000
+constexpr int16_t LOUD = 27;   // volume -2000
 constexpr int16_t MISSING = 28;
 constexpr int16_t VOC = 29;
 constexpr int16_t HERO_TWO = 30;
@@ -200,9 +200,9 @@ void define(int16_t n, const char* file, uint8_t flags, int16_t volume = 0, int1
 // Sprites of the fixture's world.
 struct world_t
 {
-    int16_t room;     // (-60000..20000) x (-30000..30000), the listener's
-    int16_t beyond;   // (20000..60000) x (-30000..30000), no portal between them
-    int16_t body;     // the viewed player's body
+    int16_t room;    // (-60000..20000) x (-30000..30000), the listener's
+    int16_t beyond;  // (20000..60000) x (-30000..30000), no portal between them
+    int16_t body;    // the viewed player's body
 };
 
 }  // namespace
@@ -574,8 +574,9 @@ TEST_F(SoundLayer, LoadingAndCacheLocks)
     ASSERT_EQ(sound_table[PLAIN].data, nullptr);
     ASSERT_GT(sound_play_sprite(PLAIN, a), 0);
     ASSERT_NE(sound_table[PLAIN].data, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(sound_table[PLAIN].data, sound_table[PLAIN].data + before.size()),
-              before);
+    EXPECT_EQ(
+        std::vector<uint8_t>(sound_table[PLAIN].data, sound_table[PLAIN].data + before.size()),
+        before);
 
     // A missing file shows quote 113 to the own player; nothing plays.
     my_player = 0;
@@ -600,7 +601,8 @@ TEST_F(SoundLayer, LevelPrecache)
 {
     // Small sounds are cached evictably; big ones only have their length kept, except the
     // first level's own five; missing files and cached sounds are left alone.
-    write_file(dir.file("big.wav"), kit_wav_file(1, 11025, 16, kit_pcm16(audio_test_samples(9000))));
+    write_file(dir.file("big.wav"),
+               kit_wav_file(1, 11025, 16, kit_pcm16(audio_test_samples(9000))));
     define(40, "big.wav", 0);
     define(17, "big.wav", 0);
     ASSERT_TRUE(sound_load(PLAIN));
@@ -720,11 +722,13 @@ TEST_F(SoundLayer, SoundSpotsMaySoundAgainWhenTheirSoundEnds)
     sprites[spot].hitag = 16383;
     actors[spot].state[0] = 1;
     int32_t h = sound_play_sprite(PLAIN, spot);
-    std::thread audio([h] {
-        audio_driver_lock();
-        end_voice(h);
-        audio_driver_unlock();
-    });
+    std::thread audio(
+        [h]
+        {
+            audio_driver_lock();
+            end_voice(h);
+            audio_driver_unlock();
+        });
     audio.join();
     EXPECT_EQ(sound_instance_count(PLAIN), 0);
     EXPECT_EQ(sound_table[PLAIN].lock, 199);
@@ -799,9 +803,9 @@ protected:
     void SetUp() override
     {
         SoundLayer::SetUp();
-        sound_fx = sound_fx_t{MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped,
-                              FX_StartWavLooped, FX_StartVocPlaced, FX_StartWavPlaced,
-                              FX_Reposition,     FX_Halt};
+        sound_fx =
+            sound_fx_t{MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped, FX_StartWavLooped,
+                       FX_StartVocPlaced, FX_StartWavPlaced, FX_Reposition,     FX_Halt};
         FX_Reset();
         MV_Reset();
         audio_driver_reset();
@@ -838,7 +842,8 @@ TEST_F(SoundMixer, StartUpSettingsReachTheMixer)
 
     // Another device number ends the run with the manager's text.
     run_result_t r = run_in_child(
-        [](void*) {
+        [](void*)
+        {
             FXDevice = 2;
             sound_begin();
         },
@@ -886,9 +891,9 @@ TEST_F(SoundMixer, VoicesEndAndPrioritiesTakeVoices)
 // game does them, with music.
 TEST_F(SoundLayer, DummyDeviceThroughALevelStart)
 {
-    sound_fx = sound_fx_t{MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped,
-                          FX_StartWavLooped, FX_StartVocPlaced, FX_StartWavPlaced,
-                          FX_Reposition,     FX_Halt};
+    sound_fx =
+        sound_fx_t{MV_HasRoomFor,     MV_VoicePlaying,   FX_StartVocLooped, FX_StartWavLooped,
+                   FX_StartVocPlaced, FX_StartWavPlaced, FX_Reposition,     FX_Halt};
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     FX_Reset();
     MV_Reset();

@@ -92,7 +92,8 @@ std::vector<uint8_t> kit_midi_song(uint32_t seed)
     static const uint8_t melody_programs[] = {0, 11, 24, 40, 56, 73, 80, 88};
     static const uint8_t bass_programs[] = {32, 33, 38, 42};
     uint32_t state = seed * 2654435761u + 1;
-    auto next = [&state]() {
+    auto next = [&state]()
+    {
         state = state * 1103515245u + 12345u;
         return (state >> 16) & 0x7FFF;
     };
@@ -113,7 +114,8 @@ std::vector<uint8_t> kit_midi_song(uint32_t seed)
     static const int roots[] = {0, 5, 7, 0};
     for (int bar = 0; bar < 4; bar++)
     {
-        uint8_t bass = static_cast<uint8_t>(key - 24 + roots[(bar + static_cast<int>(next() % 2)) % 4]);
+        uint8_t bass =
+            static_cast<uint8_t>(key - 24 + roots[(bar + static_cast<int>(next() % 2)) % 4]);
         put_delta(track, 0);
         track.insert(track.end(), {0x91, bass, 80});
         for (int beat = 0; beat < 4; beat++)
