@@ -13,6 +13,7 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
@@ -24,12 +25,17 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
+#include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actors.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -42,9 +48,8 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0u, "HACK/UNKNOWN  ", 0},
 };
 
-// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
-// which are idle until the first map is loaded, until those records exist.
-static char script_text_buffer[SCRIPT_TEXT_SIZE];
+// The script's text is read into the actor records' storage, idle until the first map load.
+static_assert(sizeof(actors) == SCRIPT_TEXT_SIZE);
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -224,6 +229,53 @@ static int32_t current_clock()
     return game_clock;
 }
 
+// Opens the transport when the command line names a network file and sets who plays.
+static void start_network()
+{
+    net_main.chain_head = &player_chain_head;
+    net_main.chain_next = player_chain_next;
+    net_main.stun = stun_mode != 0;
+    int count = net_startup(stored_argc, stored_argv);
+    if (count < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE,
+                    "Network transport initialization failed!\nBe sure you have closed *all* the "
+                    "previous instances of\nthe Qarvo and that no other application is using "
+                    "the\nsame port# as Brax. If you can't solve this problem, try\nchanging "
+                    "the port# or reboot.\n");
+    }
+    net_player_count = static_cast<int16_t>(count);
+    my_player = count > 1 ? static_cast<int16_t>(net_main.gcom->own_number - 1) : 0;
+    player_chain_head = 0;
+    for (int i = 0; i < count; i++)
+    {
+        player_chain_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    }
+    if (net_player_count > 1)
+    {
+        std::printf("Multiplayer initialized.\n");
+    }
+}
+
+static int32_t play_unplaced(int16_t sound)
+{
+    sound_play(sound);
+    return 0;
+}
+
+// The tic, the interpreter and the picture classes play their sounds through the sound layer;
+// its positions follow the listener every second tic.
+static void connect_sound_layer()
+{
+    game_tic_seams.sound_update_positions = sound_update_positions;
+    script_seams.sound_play_sprite = sound_play_sprite;
+    script_seams.sound_stop = sound_stop;
+    script_seams.sound_instance_count = sound_instance_count;
+    script_seams.sound_first_owner = sound_first_owner;
+    picture_class_seams.sound_play_sprite = sound_play_sprite;
+    picture_class_seams.sound_play = play_unplaced;
+}
+
 void shutdown_callback()
 {
     sound_end();
@@ -239,6 +291,10 @@ void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    if (!quick_exit_started)
+    {
+        net_shutdown();
+    }
     run_shutdown_hook();
     if (text[0] != 0)
     {
@@ -279,6 +335,7 @@ void program_entry(int argc, char** argv)
     }
     stored_argc = argc;
     stored_argv = argv;
+    run_hook_start();
 
     // 2.
     game_settings.player_count = 1;
@@ -325,7 +382,7 @@ void program_entry(int argc, char** argv)
     CONFIG_ReadSetup();
 
     // 13. The game script.
-    script_compile(con_file_name, script_text_buffer, 0);
+    script_compile(con_file_name, reinterpret_cast<char*>(actors), 0);
 
     // 14.
     setup_apply_run_options();
@@ -347,18 +404,21 @@ void program_entry(int argc, char** argv)
     // 18.
     read_save_slot_names();
 
+    // 20.
+    start_network();
+
     // 22.
     if (net_mode == 255)
     {
         net_mode = 1;
     }
 
-    // 23. Sound positions follow the listener every second tic.
+    // 23.
     std::printf("Checking sound inits.\n");
     sound_begin();
     std::printf("Checking music inits.\n");
     music_begin();
-    game_tic_seams.sound_update_positions = sound_update_positions;
+    connect_sound_layer();
 
     // 24.
     if (autoaim_vote != 0)
@@ -425,22 +485,6 @@ void program_entry(int argc, char** argv)
     FX_HaltAll();
     sound_reset_locks();
 
-    // 38. Until the main loop is built: show the frame until the window is closed or Escape
-    // is pressed. Without a screen nobody can do either, so one frame is shown.
-    if (graphics_mode != GRAPHICS_MODE_ON)
-    {
-        display_set_mode(ScreenWidth, ScreenHeight);
-    }
-    display_present();
-    int32_t shown_clock = game_clock;
-    while (!display_headless() && key_state[KEY_ESCAPE] == 0)
-    {
-        display_yield();
-        if (game_clock != shown_clock)
-        {
-            shown_clock = game_clock;
-            display_flip();
-        }
-    }
-    game_exit("");
+    // 38.
+    main_loop();
 }

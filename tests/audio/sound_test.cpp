@@ -24,15 +24,19 @@
 #include "audio/output.h"
 #include "audio/sound_table.h"
 #include "game/config/config.h"
+#include "game/loop/input_fifo.h"
+#include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/Engine/src/world_fixture.h"
 #include "tests/audio/audio_fixture.h"
+#include "tests/game/loop/loop_state.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -796,6 +800,36 @@ TEST_F(SoundLayer, PositionUpdates)
     }
 }
 
+TEST_F(SoundLayer, LastOpponentLeavingPlaysSound177)
+{
+    // In a tic, a quitter that leaves fewer than two players plays sound 177 unplaced.
+    for (int16_t players_before : {int16_t{3}, int16_t{2}})
+    {
+        SCOPED_TRACE(players_before);
+        reset_loop_state();
+        use_fake_fx();
+        define(177, "tone.wav", 0);
+        set_chain(players_before == 3 ? std::initializer_list<int16_t>{0, 1, 2}
+                                      : std::initializer_list<int16_t>{0, 1},
+                  players_before);
+        net_mode = 1;
+        for (int16_t p = 0; p < players_before; p++)
+        {
+            input_fifo_end[p] = 1;
+        }
+        input_fifo[0][1].bits = INPUT_BIT_QUIT;
+        one_game_tic();
+        EXPECT_EQ(net_player_count, players_before - 1);
+        std::vector<fx_call_t> s = starts();
+        ASSERT_EQ(s.size(), players_before == 2 ? 1u : 0u);
+        if (!s.empty())
+        {
+            EXPECT_EQ(s[0].value, 177);
+            EXPECT_EQ(s[0].distance, 105);
+        }
+    }
+}
+
 // The real mixer without a device: voices, priorities and ends in the service routine.
 class SoundMixer : public SoundLayer
 {
@@ -887,6 +921,26 @@ TEST_F(SoundMixer, VoicesEndAndPrioritiesTakeVoices)
     EXPECT_EQ(sound_table[LOUD].lock, 199);
 }
 
+int32_t demos_played = 0;
+
+TEST_F(SoundMixer, DemosBetweenGamesStopTheSounds)
+{
+    // Demo playback that returns to the outer loop stops the sounds and rests their locks.
+    reset_loop_state();
+    sound_begin();
+    int32_t h = sound_play_sprite(PLAIN, source(-16000, 0));
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(sound_table[PLAIN].lock, 200);
+    demos_played = 0;
+    loop_services.play_demos = [] { return demos_played++ == 0 ? 1 : 0; };
+    main_loop_outer();
+    EXPECT_EQ(demos_played, 2);
+    EXPECT_EQ(MV_VoicesActive, 0);
+    EXPECT_EQ(sound_instance_count(PLAIN), 0);
+    EXPECT_EQ(sound_table[PLAIN].lock, 199);
+    loop_services = loop_services_t{};
+}
+
 // SDL's dummy device: the audio thread ends the voices; start-up and a level's start as the
 // game does them, with music.
 TEST_F(SoundLayer, DummyDeviceThroughALevelStart)
@@ -928,9 +982,11 @@ TEST_F(SoundLayer, DummyDeviceThroughALevelStart)
 }
 
 // The program's start-up opens sound and music on SDL's dummy driver (the tests' environment)
-// and leaves in order; without devices it opens neither.
-TEST(SoundStartup, ProgramStartsSoundAndMusic)
+// and its tics run with the sound positions; without devices it opens neither, and the tics
+// compute the same.
+TEST(SoundStartup, ProgramStartsSoundAndMusicAndTicsComputeTheSame)
 {
+    std::vector<std::string> traces;
     for (const char* setup : {"", "[Sound Setup]\nFXDevice = 1\nMusicDevice = 1\n"})
     {
         SCOPED_TRACE(setup);
@@ -940,12 +996,17 @@ TEST(SoundStartup, ProgramStartsSoundAndMusic)
         {
             write_text(dir.file("brax3d.cfg"), setup);
         }
-        run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+        run_result_t r = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "",
+                                         {"BRAX3D_END_TICS=40", "BRAX3D_TRACE=1"});
         size_t art = r.output.find("Art files loaded\n");
         size_t sound = r.output.find("\nChecking sound inits.\nChecking music inits.\n");
         size_t timbres = r.output.find("\nloadtmb()\n");
         EXPECT_TRUE(art != std::string::npos && art < sound && sound < timbres) << r.output;
         EXPECT_EQ(r.output.find("Mix_"), std::string::npos) << r.output;
         EXPECT_EQ(r.exit_code, 0) << r.output << r.errors;
+        size_t first = r.output.find("TIC 1 ");
+        ASSERT_NE(first, std::string::npos) << r.output;
+        traces.push_back(r.output.substr(first, r.output.find("TIC 40 ") + 15 - first));
     }
+    EXPECT_EQ(traces[0], traces[1]);
 }
