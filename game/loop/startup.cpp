@@ -21,10 +21,13 @@
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
 #include "audio/effects.h"
+#include "audio/music.h"
 #include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/input_fifo.h"
+#include "game/loop/level.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -34,6 +37,7 @@
 #include "game/sim/actors.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
+#include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/picture_class.h"
 
@@ -263,10 +267,25 @@ static int32_t play_unplaced(int16_t sound)
     return 0;
 }
 
-// The tic, the interpreter and the picture classes play their sounds through the sound layer;
-// its positions follow the listener every second tic.
+static void play_level_music(int32_t level_index)
+{
+    if (level_index >= 0 && level_index < MAX_LEVELS)
+    {
+        sound_play_music(
+            volume_music[level_index / LEVELS_PER_VOLUME][level_index % LEVELS_PER_VOLUME]);
+    }
+}
+
+// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// through the sound layer; its positions follow the listener every second tic.
 static void connect_sound_layer()
 {
+    level_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    level_seams.reset_sound_locks = sound_reset_locks;
+    level_seams.set_reverb = FX_SetReverbAmount;
+    level_seams.stop_music = [] { music_stop(); };
+    level_seams.play_level_music = play_level_music;
+    level_seams.precache_sounds = [] { sound_precache_level(input_services.receive_packets); };
     game_tic_seams.sound_update_positions = sound_update_positions;
     script_seams.sound_play_sprite = sound_play_sprite;
     script_seams.sound_stop = sound_stop;
@@ -326,6 +345,7 @@ void install_engine_hooks()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_level_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -470,6 +490,10 @@ void program_entry(int argc, char** argv)
         ScreenHeight = 200;
         enter_graphics_mode(320, 200);
     }
+
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
 
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.

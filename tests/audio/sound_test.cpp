@@ -981,9 +981,9 @@ TEST_F(SoundLayer, DummyDeviceThroughALevelStart)
     audio_driver_reset();
 }
 
-// The program's start-up opens sound and music on SDL's dummy driver (the tests' environment)
-// and its tics run with the sound positions; without devices it opens neither, and the tics
-// compute the same.
+// The program's start-up opens sound and music on SDL's dummy driver (the tests' environment),
+// enters the sample's first level with its song and runs tics with the sound positions;
+// without devices it opens neither, and the tics compute the same.
 TEST(SoundStartup, ProgramStartsSoundAndMusicAndTicsComputeTheSame)
 {
     std::vector<std::string> traces;
@@ -996,17 +996,40 @@ TEST(SoundStartup, ProgramStartsSoundAndMusicAndTicsComputeTheSame)
         {
             write_text(dir.file("brax3d.cfg"), setup);
         }
-        run_result_t r = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "",
+        run_result_t r = run_program_env({BRAX3D_EXE, "-map", "WORKS1.MAP"}, dir.path, "",
                                          {"BRAX3D_END_TICS=40", "BRAX3D_TRACE=1"});
         size_t art = r.output.find("Art files loaded\n");
         size_t sound = r.output.find("\nChecking sound inits.\nChecking music inits.\n");
         size_t timbres = r.output.find("\nloadtmb()\n");
         EXPECT_TRUE(art != std::string::npos && art < sound && sound < timbres) << r.output;
         EXPECT_EQ(r.output.find("Mix_"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("The music"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("not found."), std::string::npos) << r.output;
         EXPECT_EQ(r.exit_code, 0) << r.output << r.errors;
         size_t first = r.output.find("TIC 1 ");
         ASSERT_NE(first, std::string::npos) << r.output;
         traces.push_back(r.output.substr(first, r.output.find("TIC 40 ") + 15 - first));
     }
     EXPECT_EQ(traces[0], traces[1]);
+
+    // The level's song is asked for: a user map plays the song of the first episode's eighth.
+    temp_dir_t dir;
+    std::vector<kit_member_t> members;
+    for (const kit_member_t& m : sample_members())
+    {
+        if (m.name != "works8.mid")
+        {
+            members.push_back(m);
+        }
+    }
+    std::vector<uint8_t> grp = grp_build(members);
+    grp_force_crc(grp, 0xBBC9CE44u);
+    write_file(dir.file("brax3d_kit.grp"), grp);
+    run_result_t r = run_program_env({BRAX3D_EXE, "-map", "WORKS1.MAP"}, dir.path, "",
+                                     {"BRAX3D_END_TICS=2"});
+    EXPECT_NE(r.output.find("The music 'works8.mid' cannot be found in the GRP or the "
+                            "filesystem.\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.exit_code, 0);
 }
