@@ -85,8 +85,8 @@ void sound_precache_level(void (*between)());
 
 // Plays sound n without position (not recorded as an instance).
 void sound_play(int16_t n);
-// Plays sound n for sprite s from (x, y, z): the voice handle (above 0), 0 when its file did not
-// load or the voice did not start, -1 when refused.
+// Plays sound n for sprite s from (x, y, z): the voice handle (above 0); 0 when its file did not
+// load (or the sound plays unplaced), -1 when refused, -2 when no voice started.
 int32_t sound_play_at(int16_t n, int16_t s, int32_t x, int32_t y, int32_t z);
 // sound_play_at from the sprite's position; -1 for a bad sound or sprite number.
 int32_t sound_play_sprite(int16_t n, int16_t s);
