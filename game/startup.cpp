@@ -22,6 +22,8 @@
 #include "game/command_line.h"
 #include "game/config.h"
 #include "game/control.h"
+#include "game/loop/main_loop.h"
+#include "game/loop/trace.h"
 #include "game/settings.h"
 #include "game/timer_service.h"
 #include "game/utils.h"
@@ -257,6 +259,7 @@ void program_entry(int argc, char** argv)
     }
     stored_argc = argc;
     stored_argv = argv;
+    run_hook_start();
 
     // 2.
     game_settings.player_count = 1;
@@ -385,22 +388,6 @@ void program_entry(int argc, char** argv)
         game_exit(" ");
     }
 
-    // 38. Until the main loop is built: show the frame until the window is closed or Escape
-    // is pressed. Without a screen nobody can do either, so one frame is shown.
-    if (graphics_mode != GRAPHICS_MODE_ON)
-    {
-        display_set_mode(ScreenWidth, ScreenHeight);
-    }
-    display_present();
-    int32_t shown_clock = game_clock;
-    while (!display_headless() && key_state[KEY_ESCAPE] == 0)
-    {
-        display_yield();
-        if (game_clock != shown_clock)
-        {
-            shown_clock = game_clock;
-            display_flip();
-        }
-    }
-    game_exit("");
+    // 38.
+    main_loop();
 }

@@ -1,19 +1,9 @@
-// Timer service. The per-tic input sampling joins here with the game loop.
+// The game clock. The service itself is in game/loop/input_fifo.cpp.
 #include "game/timer_service.h"
-
-#include "game/startup.h"
 
 int32_t game_clock = 0;
 
 void timer_service_reset()
 {
     game_clock = 0;
-}
-
-void timer_service()
-{
-    if (!tics_enabled)
-    {
-        return;
-    }
 }

@@ -56,6 +56,10 @@ int display_set_mode(int32_t width, int32_t height);
 // window or while a tile is the drawing target.
 void display_switch_fullscreen();
 
+// While held, a switch asked for waits (the frame is being drawn); letting go makes the one
+// that waited.
+void display_hold_switch(bool hold);
+
 // Shuts SDL's video down and forgets the window; harmless when it never started.
 void display_close();
 
