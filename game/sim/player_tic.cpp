@@ -533,7 +533,7 @@ static bool crushed(player_tic_t& t)
 {
     player_rec& p = *t.p;
     sprite_rec& s = *t.s;
-    if (t.lotag < 3 && game_settings.no_clip == 0 && sector_ok(s.sector) &&
+    if (game_settings.no_clip == 0 && sector_ok(s.sector) &&
         sectors[s.sector].lotag == LOTAG_CRUSHER)
     {
         // The high tag names the effector; a map may hold any value there.
