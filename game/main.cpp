@@ -1,5 +1,5 @@
 // The brax3d executable: everything happens in program_entry.
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 int main(int argc, char** argv)
 {

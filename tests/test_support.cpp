@@ -10,10 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include "Engine/src/display/display.h"
+
 temp_dir_t::temp_dir_t()
 {
-    char tmpl[] = "/tmp/brax3d_test_XXXXXX";
-    char* p = mkdtemp(tmpl);
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : base.string()) + "/brax3d_test_XXXXXX";
+    char* p = mkdtemp(tmpl.data());
     path = p != nullptr ? p : "/tmp";
 }
 
@@ -21,6 +27,16 @@ temp_dir_t::~temp_dir_t()
 {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+void close_window_expecting_exit()
+{
+    SDL_Event ev = {};
+    ev.type = SDL_QUIT;
+    SDL_PushEvent(&ev);
+    display_pump_events();
+    std::fprintf(stderr, "still running\n");
+    std::exit(3);
 }
 
 void write_text(const std::string& path, const std::string& text)

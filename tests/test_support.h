@@ -38,6 +38,10 @@ run_result_t run_program_env(const std::vector<std::string>& argv, const std::st
 
 void write_text(const std::string& path, const std::string& text);
 
+// Closes the display's window as the user would (SDL's quit event, then one event pump); a pump
+// that returns instead of leaving the program ends it with code 3 ("still running" on stderr).
+[[noreturn]] void close_window_expecting_exit();
+
 // Runs fn in a forked child, standard input empty and standard output captured (for the fatal paths, which print
 // there); the child's exit code, or -1 when it was killed. fn returning exits 0.
 run_result_t run_in_child(void (*fn)(void* ctx), void* ctx);

@@ -19,7 +19,7 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/paths.h"
-#include "game/utils.h"
+#include "Engine/src/sys/utils.h"
 
 struct archive_t
 {

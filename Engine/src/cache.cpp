@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "Engine/src/display/display.h"
-#include "game/utils.h"
+#include "Engine/src/sys/utils.h"
 
 uint8_t* cache_start = nullptr;
 int32_t Cachesize = 0;

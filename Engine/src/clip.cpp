@@ -7,7 +7,7 @@
 #include "Engine/src/geometry.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
-#include "Engine/src/world.h"
+#include "Engine/src/world_links.h"
 
 clip_line_rec clip_lines[CLIP_LINE_LIMIT];
 int32_t clip_line_count;
@@ -61,65 +61,6 @@ bool clip_sectors_has(int sector)
     return (listed_bits[sector >> 3] >> (sector & 7)) & 1;
 }
 
-// --- Map links, each checked before use ------------------------------------------------
-
-bool sector_is_valid(int sector)
-{
-    return sector >= 0 && sector < sector_count && sector < SECTOR_LIMIT;
-}
-
-static int map_wall_count()
-{
-    return wall_count < 0 ? 0 : (wall_count > WALL_LIMIT ? WALL_LIMIT : wall_count);
-}
-
-bool sector_wall_range(int sector, int* first, int* end)
-{
-    *first = 0;
-    *end = 0;
-    if (!sector_is_valid(sector))
-    {
-        return false;
-    }
-    int f = sectors[sector].first_wall;
-    int n = sectors[sector].num_walls;
-    if (f < 0 || n < 0 || f + n > map_wall_count())
-    {
-        return false;
-    }
-    *first = f;
-    *end = f + n;
-    return true;
-}
-
-int wall_next_point(int wall)
-{
-    int n = walls[wall].next_point;
-    return (n >= 0 && n < map_wall_count()) ? n : -1;
-}
-
-int wall_neighbour(int wall)
-{
-    int n = walls[wall].other_sector;
-    return sector_is_valid(n) ? n : -1;
-}
-
-int sector_first_sprite(int sector)
-{
-    if (sector < 0 || sector >= SECTOR_LIMIT)
-    {
-        return -1;
-    }
-    int i = sector_list_head[sector];
-    return (i >= 0 && i < SPRITE_LIMIT) ? i : -1;
-}
-
-int sector_next_sprite(int sprite)
-{
-    int i = sector_list_next[sprite];
-    return (i >= 0 && i < SPRITE_LIMIT) ? i : -1;
-}
-
 // --- Sprite shapes ------------------------------------------------------------------------
 
 struct tile_size_t
@@ -157,7 +98,7 @@ void sprite_z_span(int sprite, int32_t* top, int32_t* bottom)
     tile_size_t t = sprite_tile(sprite);
     int32_t h = t.height * s.scale_y * 4;
     int32_t b = s.z;
-    if (s.cstat & 128)
+    if (s.cstat & SPRITE_CENTRED)
     {
         b = wrap_add(b, h >> 1);
     }
@@ -171,7 +112,7 @@ void wall_sprite_ends(int sprite, int32_t* x1, int32_t* y1, int32_t* x2, int32_t
     const sprite_rec& s = sprites[sprite];
     tile_size_t t = sprite_tile(sprite);
     int32_t o = t.offset_x + s.offset_x;
-    if (s.cstat & 4)
+    if (s.cstat & SPRITE_FLIP_X)
     {
         o = -o;
     }
@@ -191,13 +132,13 @@ void floor_sprite_corners(int sprite, int32_t cx[4], int32_t cy[4])
     int64_t co = sine_at(s.angle + 512);
     int64_t si = sine_at(s.angle);
     int32_t ox = t.offset_x + s.offset_x;
-    if (s.cstat & 4)
+    if (s.cstat & SPRITE_FLIP_X)
     {
         ox = -ox;
     }
     ox += t.width / 2;
     int32_t oy = t.offset_y + s.offset_y;
-    if (s.cstat & 8)
+    if (s.cstat & SPRITE_FLIP_Y)
     {
         oy = -oy;
     }
@@ -449,13 +390,13 @@ static bool portal_step_blocks(int sector, int neighbour, int32_t x, int32_t y, 
     heights_at(sector, x, y, &c, &f);
     heights_at(neighbour, x, y, &nc, &nf);
     const sector_rec& n = sectors[neighbour];
-    if (int64_t{nf} < int64_t{f} - CLIP_STEP_HEIGHT && (n.floor_flags & 1) == 0 &&
-        int64_t{z} > int64_t{nf} - fd)
+    if (int64_t{nf} < int64_t{f} - CLIP_STEP_HEIGHT &&
+        (n.floor_flags & SURFACE_PARALLAX) == 0 && int64_t{z} > int64_t{nf} - fd)
     {
         return true;
     }
-    return int64_t{nc} > int64_t{c} + CLIP_STEP_HEIGHT && (n.ceiling_flags & 1) == 0 &&
-           int64_t{z} < int64_t{nc} + cd;
+    return int64_t{nc} > int64_t{c} + CLIP_STEP_HEIGHT &&
+           (n.ceiling_flags & SURFACE_PARALLAX) == 0 && int64_t{z} < int64_t{nc} + cd;
 }
 
 static bool spans_overlap(int32_t top, int32_t bottom, int32_t z, int32_t cd, int32_t fd)
@@ -463,16 +404,16 @@ static bool spans_overlap(int32_t top, int32_t bottom, int32_t z, int32_t cd, in
     return int64_t{top} < int64_t{z} + fd && int64_t{bottom} > int64_t{z} - cd;
 }
 
-// A one-sided floor sprite faces up unless bit 3 is set; the upper side includes its plane.
+// A one-sided floor sprite faces up unless flipped; the upper side includes its plane.
 static bool floor_sprite_faces(int sprite, int32_t z)
 {
     const sprite_rec& s = sprites[sprite];
-    if ((s.cstat & 64) == 0)
+    if ((s.cstat & SPRITE_ONE_SIDED) == 0)
     {
         return true;
     }
     bool above = z <= s.z;
-    return above == ((s.cstat & 8) == 0);
+    return above == ((s.cstat & SPRITE_FLIP_Y) == 0);
 }
 
 struct move_box_t
@@ -513,9 +454,9 @@ static bool add_sprite_lines(int i, const move_box_t& mb, int32_t z, int32_t vx,
     int32_t y = mb.y;
     int32_t top;
     int32_t bottom;
-    switch (s.cstat & 48)
+    switch (s.cstat & SPRITE_KIND_MASK)
     {
-    case 0:
+    case SPRITE_FACE:
     {
         if (s.x < mb.box.x_min || s.x > mb.box.x_max || s.y < mb.box.y_min || s.y > mb.box.y_max)
         {
@@ -534,7 +475,7 @@ static bool add_sprite_lines(int i, const move_box_t& mb, int32_t z, int32_t vx,
         return ok && add_clip_line(wrap_add(s.x, b), wrap_sub(s.y, b), wrap_sub(s.x, b),
                                    wrap_sub(s.y, b), code);
     }
-    case 16:
+    case SPRITE_WALL:
     {
         sprite_z_span(i, &top, &bottom);
         if (!spans_overlap(top, bottom, z, cd, fd))
@@ -557,7 +498,7 @@ static bool add_sprite_lines(int i, const move_box_t& mb, int32_t z, int32_t vx,
         bool ok;
         if (behind)
         {
-            if (s.cstat & 64)
+            if (s.cstat & SPRITE_ONE_SIDED)
             {
                 return true;
             }
@@ -585,7 +526,7 @@ static bool add_sprite_lines(int i, const move_box_t& mb, int32_t z, int32_t vx,
         }
         return ok;
     }
-    case 32:
+    case SPRITE_FLOOR:
     {
         if (!(int64_t{z} - cd < s.z && s.z < int64_t{z} + fd) || !floor_sprite_faces(i, z))
         {
@@ -650,20 +591,13 @@ static void gather_clip_lines(const move_box_t& mb, int32_t gx, int32_t gy, int3
     for (int li = 0; li < clip_sector_count; li++)
     {
         int s = clip_sectors[li];
-        int first;
-        int end;
-        sector_wall_range(s, &first, &end);
-        for (int w = first; w < end; w++)
+        for (wall_link_t l : sector_walls(s))
         {
-            int n = wall_next_point(w);
-            if (n < 0)
-            {
-                continue;
-            }
+            int w = l.wall;
             int32_t x1 = walls[w].x;
             int32_t y1 = walls[w].y;
-            int32_t x2 = walls[n].x;
-            int32_t y2 = walls[n].y;
+            int32_t x2 = walls[l.next].x;
+            int32_t y2 = walls[l.next].y;
             if (side_of(mb.x, mb.y, x1, y1, wrap_sub(x2, x1), wrap_sub(y2, y1)) < 0 ||
                 !segment_reaches_box(x1, y1, x2, y2, mb.box))
             {
@@ -687,9 +621,7 @@ static void gather_clip_lines(const move_box_t& mb, int32_t gx, int32_t gy, int3
                 return;
             }
         }
-        int count = 0;
-        for (int i = sector_first_sprite(s); i >= 0 && count < SPRITE_LIMIT;
-             i = sector_next_sprite(i), count++)
+        for (int i : sector_sprites{s})
         {
             if ((static_cast<uint16_t>(sprites[i].cstat) & sprite_mask) == 0)
             {
@@ -891,21 +823,18 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
     clip_sectors_start(sector);
     for (int li = 0; li < clip_sector_count; li++)
     {
-        int first;
-        int end;
-        sector_wall_range(clip_sectors[li], &first, &end);
-        for (int w = first; w < end; w++)
+        for (wall_link_t l : sector_walls(clip_sectors[li]))
         {
+            int w = l.wall;
             int other = wall_neighbour(w);
-            int n = wall_next_point(w);
-            if (other < 0 || n < 0)
+            if (other < 0)
             {
                 continue;
             }
             int32_t x1 = walls[w].x;
             int32_t y1 = walls[w].y;
-            int32_t x2 = walls[n].x;
-            int32_t y2 = walls[n].y;
+            int32_t x2 = walls[l.next].x;
+            int32_t y2 = walls[l.next].y;
             if (side_of(x, y, x1, y1, wrap_sub(x2, x1), wrap_sub(y2, y1)) < 0 ||
                 !segment_reaches_box(x1, y1, x2, y2, outer))
             {
@@ -917,11 +846,13 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
             }
             // Openings that lie well above or below the point are not passed (stored heights).
             const sector_rec& o = sectors[other];
-            if ((o.ceiling_flags & 1) == 0 && int64_t{z} <= int64_t{o.ceiling_height} + CLIP_RANGE_GAP)
+            if ((o.ceiling_flags & SURFACE_PARALLAX) == 0 &&
+                int64_t{z} <= int64_t{o.ceiling_height} + CLIP_RANGE_GAP)
             {
                 continue;
             }
-            if ((o.floor_flags & 1) == 0 && int64_t{z} >= int64_t{o.floor_height} - CLIP_RANGE_GAP)
+            if ((o.floor_flags & SURFACE_PARALLAX) == 0 &&
+                int64_t{z} >= int64_t{o.floor_height} - CLIP_RANGE_GAP)
             {
                 continue;
             }
@@ -948,9 +879,7 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
 
     for (int li = 0; li < clip_sector_count; li++)
     {
-        int count = 0;
-        for (int i = sector_first_sprite(clip_sectors[li]); i >= 0 && count < SPRITE_LIMIT;
-             i = sector_next_sprite(i), count++)
+        for (int i : sector_sprites{clip_sectors[li]})
         {
             const sprite_rec& s = sprites[i];
             if ((static_cast<uint16_t>(s.cstat) & sprite_mask) == 0)
@@ -960,16 +889,16 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
             int32_t top = s.z;
             int32_t bottom = s.z;
             bool counts = false;
-            switch (s.cstat & 48)
+            switch (s.cstat & SPRITE_KIND_MASK)
             {
-            case 0:
+            case SPRITE_FACE:
             {
                 sprite_z_span(i, &top, &bottom);
                 int64_t r = int64_t{wd} + s.clipdist * 4 + 1;
                 counts = std::llabs(int64_t{s.x} - x) <= r && std::llabs(int64_t{s.y} - y) <= r;
                 break;
             }
-            case 16:
+            case SPRITE_WALL:
             {
                 sprite_z_span(i, &top, &bottom);
                 int32_t x1;
@@ -980,7 +909,7 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
                 counts = segment_touches_box(x, y, x1, y1, x2, y2, wrap_add(wd, 1)) != 0;
                 break;
             }
-            case 32:
+            case SPRITE_FLOOR:
             {
                 if (!floor_sprite_faces(i, z))
                 {
@@ -1054,20 +983,7 @@ static bool push_wall_blocks(int sector, int wall, int n, int32_t x, int32_t y, 
     int32_t px;
     int32_t py;
     nearest_wall_point(wall, n, x, y, &px, &py);
-    int32_t c;
-    int32_t f;
-    int32_t nc;
-    int32_t nf;
-    heights_at(sector, px, py, &c, &f);
-    heights_at(other, px, py, &nc, &nf);
-    const sector_rec& o = sectors[other];
-    if (int64_t{nf} < int64_t{f} - CLIP_STEP_HEIGHT && (o.floor_flags & 1) == 0 &&
-        int64_t{z} >= int64_t{nf} - fd + 1)
-    {
-        return true;
-    }
-    return int64_t{nc} > int64_t{c} + CLIP_STEP_HEIGHT && (o.ceiling_flags & 1) == 0 &&
-           int64_t{z} <= int64_t{nc} + cd - 1;
+    return portal_step_blocks(sector, other, px, py, z, cd, fd);
 }
 
 int push_out_of_walls(int32_t* x, int32_t* y, int32_t z, int16_t* sector, int32_t wd,
@@ -1090,14 +1006,11 @@ int push_out_of_walls(int32_t* x, int32_t* y, int32_t z, int16_t* sector, int32_
         for (int li = 0; li < clip_sector_count; li++)
         {
             int s = clip_sectors[li];
-            int first;
-            int end;
-            sector_wall_range(s, &first, &end);
-            for (int k = 0; k < end - first; k++)
+            for (wall_link_t l : sector_walls(s, !forward))
             {
-                int w = forward ? first + k : end - 1 - k;
-                int n = wall_next_point(w);
-                if (n < 0 || wall_touches_box(*x, *y, w, r) != 1)
+                int w = l.wall;
+                int n = l.next;
+                if (wall_touches_box(*x, *y, w, r) != 1)
                 {
                     continue;
                 }

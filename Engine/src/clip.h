@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Engine/src/world.h"
+#include "Engine/src/world_links.h"
 
 // Hit codes: what a move, a range query or a hit scan ran into (the index is in the low bits).
 constexpr int32_t HIT_SECTOR = 16384;
@@ -16,8 +16,8 @@ constexpr int32_t HIT_KIND_MASK = 49152;
 constexpr int32_t HIT_INDEX_MASK = 16383;
 
 // Clip masks: the low 16 bits meet a wall's cstat, the high 16 bits a sprite's cstat.
-constexpr int32_t CLIP_MASK_MOVE = 0x00010001;
-constexpr int32_t CLIP_MASK_HITSCAN = 0x01000040;
+constexpr int32_t CLIP_MASK_MOVE = WALL_BLOCKS | (SPRITE_BLOCKS << 16);
+constexpr int32_t CLIP_MASK_HITSCAN = WALL_HITSCAN | (SPRITE_HITSCAN << 16);
 
 // Reach of the largest sprite clip radius: widens every search box.
 constexpr int32_t CLIP_REACH = 1024;
@@ -59,18 +59,6 @@ void clip_sectors_start(int sector);
 bool clip_sectors_add(int sector);
 // Whether a sector is on the current list.
 bool clip_sectors_has(int sector);
-
-// Whether the sector number names a sector of the loaded map.
-bool sector_is_valid(int sector);
-// The sector's walls as [first, end) within the map's walls; false (empty) for a bad sector.
-bool sector_wall_range(int sector, int* first, int* end);
-// The wall's next point, or -1 when the map's link is out of range.
-int wall_next_point(int wall);
-// The wall's neighbour sector, or -1 for a solid wall or a link out of range.
-int wall_neighbour(int wall);
-// First sprite of a sector list and the next one; -1 at the end or for a link out of range.
-int sector_first_sprite(int sector);
-int sector_next_sprite(int sprite);
 
 // Vertical span of a face or wall sprite: top and bottom z (bottom is the larger).
 void sprite_z_span(int sprite, int32_t* top, int32_t* bottom);

@@ -30,9 +30,9 @@ uint16_t crc16_block(const void* data, int32_t length)
     return static_cast<uint16_t>(((crc & 0xFF) << 8) | (crc >> 8));
 }
 
-uint32_t crc32_update(const void* data, int32_t length, uint32_t previous)
+static constexpr std::array<uint32_t, 256> make_crc32_table()
 {
-    uint32_t table[256];
+    std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; i++)
     {
         uint32_t c = i;
@@ -42,11 +42,18 @@ uint32_t crc32_update(const void* data, int32_t length, uint32_t previous)
         }
         table[i] = c;
     }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> crc32_table = make_crc32_table();
+
+uint32_t crc32_update(const void* data, int32_t length, uint32_t previous)
+{
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint32_t crc = ~previous;
     for (int32_t i = 0; i < length; i++)
     {
-        crc = (crc >> 8) ^ table[(crc ^ p[i]) & 255];
+        crc = (crc >> 8) ^ crc32_table[(crc ^ p[i]) & 255];
     }
     return ~crc;
 }

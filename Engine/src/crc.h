@@ -2,7 +2,12 @@
 // archive identity and data comparison.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+// The standard CRC-32's byte table (reflected polynomial 0xEDB88320), made once when the
+// program is built: register r takes byte b as (r >> 8) ^ crc32_table[(r ^ b) & 255].
+extern const std::array<uint32_t, 256> crc32_table;
 
 // CRC-16/X-25 of the first (length mod 65536) bytes with its two bytes swapped; 0 for a
 // count of 0 (kept as it is: peers compare map checksums made this way).

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
 
 int16_t sky_tiles_log2 = 0;
 int16_t sky_tile_offsets[SKY_TILE_OFFSETS];

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Bit of ceiling_flags / floor_flags: the surface is tilted across its sector's first wall.
-constexpr int16_t SURFACE_SLOPED = 2;
+#include "Engine/src/world.h"
+
 // Walk limit of move_wall_point: the most walls a point can be shared by.
 constexpr int32_t WALL_POINT_BUDGET = 8192;
 

@@ -8,7 +8,7 @@
 #include "Engine/src/geometry.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
-#include "Engine/src/world.h"
+#include "Engine/src/world_links.h"
 
 static wide_t wide_abs(wide_t v)
 {
@@ -47,16 +47,10 @@ int has_line_of_sight(int32_t x1, int32_t y1, int32_t z1, int sector1, int32_t x
     for (int li = 0; li < clip_sector_count; li++)
     {
         int s = clip_sectors[li];
-        int first;
-        int end;
-        sector_wall_range(s, &first, &end);
-        for (int w = first; w < end; w++)
+        for (wall_link_t l : sector_walls(s))
         {
-            int n = wall_next_point(w);
-            if (n < 0)
-            {
-                continue;
-            }
+            int w = l.wall;
+            int n = l.next;
             // The sight line leaves through the wall when it crosses it from the front, with
             // both the wall's and the sight line's parameter inside [0, c).
             int32_t ax = wrap_sub(walls[w].x, walls[n].x);
@@ -79,7 +73,7 @@ int has_line_of_sight(int32_t x1, int32_t y1, int32_t z1, int sector1, int32_t x
                 continue;
             }
             int other = wall_neighbour(w);
-            if (other < 0 || (walls[w].cstat & 32) != 0)
+            if (other < 0 || (walls[w].cstat & WALL_ONE_WAY) != 0)
             {
                 return 0;
             }
@@ -129,7 +123,7 @@ static bool surface_on_ray(int s, bool ceiling, const ray_t& r, int32_t* px, int
     int first;
     int end;
     int n = -1;
-    if ((flags & 2) != 0 && sector_wall_range(s, &first, &end) && end > first)
+    if ((flags & SURFACE_SLOPED) != 0 && sector_wall_range(s, &first, &end) && end > first)
     {
         n = wall_next_point(first);
     }
@@ -232,20 +226,13 @@ static void set_hit(hit_rec* hit, int sector, int wall, int sprite, int32_t x, i
 
 static void ray_walls(int s, const ray_t& r, hit_rec* hit, uint32_t wall_mask)
 {
-    int first;
-    int end;
-    sector_wall_range(s, &first, &end);
-    for (int w = first; w < end; w++)
+    for (wall_link_t l : sector_walls(s))
     {
-        int n = wall_next_point(w);
-        if (n < 0)
-        {
-            continue;
-        }
+        int w = l.wall;
         int32_t x1 = walls[w].x;
         int32_t y1 = walls[w].y;
-        int32_t x2 = walls[n].x;
-        int32_t y2 = walls[n].y;
+        int32_t x2 = walls[l.next].x;
+        int32_t y2 = walls[l.next].y;
         if ((wide_t{y2} - r.y) * (wide_t{x1} - r.x) < (wide_t{x2} - r.x) * (wide_t{y1} - r.y))
         {
             continue;
@@ -304,9 +291,7 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
 
 static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mask)
 {
-    int count = 0;
-    for (int i = sector_first_sprite(s); i >= 0 && count < SPRITE_LIMIT;
-         i = sector_next_sprite(i), count++)
+    for (int i : sector_sprites{s})
     {
         const sprite_rec& spr = sprites[i];
         if ((static_cast<uint16_t>(spr.cstat) & sprite_mask) == 0)
@@ -318,9 +303,9 @@ static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mas
         int32_t pz;
         int32_t top;
         int32_t bottom;
-        switch (spr.cstat & 48)
+        switch (spr.cstat & SPRITE_KIND_MASK)
         {
-        case 0:
+        case SPRITE_FACE:
         {
             wide_t o = wide_t{r.vx} * (wide_t{spr.x} - r.x) + wide_t{r.vy} * (wide_t{spr.y} - r.y);
             wide_t vv = wide_t{r.vx} * r.vx + wide_t{r.vy} * r.vy;
@@ -339,14 +324,14 @@ static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mas
             pz = static_cast<int32_t>(q);
             break;
         }
-        case 16:
+        case SPRITE_WALL:
         {
             int32_t x1;
             int32_t y1;
             int32_t x2;
             int32_t y2;
             wall_sprite_ends(i, &x1, &y1, &x2, &y2);
-            if ((spr.cstat & 64) != 0 &&
+            if ((spr.cstat & SPRITE_ONE_SIDED) != 0 &&
                 (wide_t{y2} - r.y) * (wide_t{x1} - r.x) < (wide_t{y1} - r.y) * (wide_t{x2} - r.x))
             {
                 continue;
@@ -364,15 +349,16 @@ static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mas
             }
             break;
         }
-        case 32:
+        case SPRITE_FLOOR:
         {
             wide_t dz = wide_t{spr.z} - r.z;
             if (r.vz == 0 || (dz < 0) != (r.vz < 0))
             {
                 continue;
             }
-            // A one-sided floor sprite is hit from the side it faces only (up unless bit 3).
-            if ((spr.cstat & 64) != 0 && (r.z <= spr.z) != ((spr.cstat & 8) == 0))
+            // A one-sided floor sprite is hit from the side it faces only (up unless flipped).
+            if ((spr.cstat & SPRITE_ONE_SIDED) != 0 &&
+                (r.z <= spr.z) != ((spr.cstat & SPRITE_FLIP_Y) == 0))
             {
                 continue;
             }
@@ -474,16 +460,10 @@ int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, ne
     for (int li = 0; li < clip_sector_count; li++)
     {
         int s = clip_sectors[li];
-        int first;
-        int end;
-        sector_wall_range(s, &first, &end);
-        for (int w = first; w < end; w++)
+        for (wall_link_t l : sector_walls(s))
         {
-            int n = wall_next_point(w);
-            if (n < 0)
-            {
-                continue;
-            }
+            int w = l.wall;
+            int n = l.next;
             int other = wall_neighbour(w);
             bool sector_tagged = other >= 0 && is_tagged(sectors[other].lotag, sectors[other].hitag, what);
             bool wall_tagged = is_tagged(walls[w].lotag, walls[w].hitag, what);
@@ -526,9 +506,7 @@ int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, ne
                 clip_sectors_add(other);
             }
         }
-        int count = 0;
-        for (int i = sector_first_sprite(s); i >= 0 && count < SPRITE_LIMIT;
-             i = sector_next_sprite(i), count++)
+        for (int i : sector_sprites{s})
         {
             const sprite_rec& spr = sprites[i];
             if (!is_tagged(spr.lotag, spr.hitag, what))

@@ -13,11 +13,11 @@
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
 
 map_point_t map_points[MAX_MAP_POINTS];
 
@@ -237,7 +237,7 @@ void fill_map_polygon(int32_t n, const map_texture_t& t)
         }
     }
     set_translucency_order(0);
-    timer_service();
+    run_timer_service();
 }
 
 // Screen point (1/4096 pixel) of a world point; the x term's (cy - y) * E is -dy * e.
@@ -369,7 +369,7 @@ static void draw_floor(const map_view_t& mv, const sector_rec& sec, int32_t n)
     t.mode = FILL_PLAIN;
     // World to texture, in the 32-bit positions of the flats: one texel per 16 units.
     double ux = 1048576.0, uy = 0.0, uc = 0.0, vx = 0.0, vy = -1048576.0, vc = 0.0;
-    if ((sec.floor_flags & 64) != 0)
+    if ((sec.floor_flags & SURFACE_ALIGN_TO_WALL) != 0)
     {
         const wall_rec& w0 = walls[sec.first_wall];
         // A broken link falls back to the next wall, as the outline does.
@@ -393,15 +393,15 @@ static void draw_floor(const map_view_t& mv, const sector_rec& sec, int32_t n)
         uc = -(ux * w0.x + uy * w0.y);
         vc = -(vx * w0.x + vy * w0.y);
     }
-    if ((sec.floor_flags & 4) != 0)
+    if ((sec.floor_flags & SURFACE_SWAP_XY) != 0)
     {
         std::swap(ux, vx);
         std::swap(uy, vy);
         std::swap(uc, vc);
     }
-    double su = (sec.floor_flags & 16) != 0 ? -1.0 : 1.0;
-    double sv = (sec.floor_flags & 32) != 0 ? -1.0 : 1.0;
-    int32_t double_size = (sec.floor_flags & 8) != 0 ? 1 : 0;
+    double su = (sec.floor_flags & SURFACE_FLIP_X) != 0 ? -1.0 : 1.0;
+    double sv = (sec.floor_flags & SURFACE_FLIP_Y) != 0 ? -1.0 : 1.0;
+    int32_t double_size = (sec.floor_flags & SURFACE_DOUBLE_SIZE) != 0 ? 1 : 0;
     double xs = std::ldexp(su, 8 - t.width_bits + double_size);
     double ys = std::ldexp(sv, 8 - t.height_bits + double_size);
     ux *= xs;
@@ -429,8 +429,8 @@ static void draw_floor_sprite(const map_view_t& mv, const sector_rec& sec, int16
     int64_t co = sine_table[(sp.angle + 512) & 2047], si = sine_table[sp.angle & 2047];
     int64_t oy = static_cast<int8_t>(anim >> ANIM_OFFSET_Y_SHIFT) + sp.offset_y;
     int64_t ox = static_cast<int8_t>(anim >> ANIM_OFFSET_X_SHIFT) + sp.offset_x;
-    oy = ((sp.cstat & 8) != 0 ? -oy : oy) + h / 2;
-    ox = ((sp.cstat & 4) != 0 ? -ox : ox) + w / 2;
+    oy = ((sp.cstat & SPRITE_FLIP_Y) != 0 ? -oy : oy) + h / 2;
+    ox = ((sp.cstat & SPRITE_FLIP_X) != 0 ? -ox : ox) + w / 2;
     int64_t c0x = sp.x + ((co * oy * sp.scale_y + si * ox * sp.scale_x) >> 16);
     int64_t c0y = sp.y + ((si * oy * sp.scale_y - co * ox * sp.scale_x) >> 16);
     int64_t e1x = -(si * w * sp.scale_x) >> 16, e1y = (co * w * sp.scale_x) >> 16;
@@ -468,16 +468,19 @@ static void draw_floor_sprite(const map_view_t& mv, const sector_rec& sec, int16
         return;
     }
     t.shade_table = palette_shades(sp.palette);
-    int32_t base = (sec.ceiling_flags & 1) != 0 ? sec.ceiling_shade : sec.floor_shade;
+    int32_t base =
+        (sec.ceiling_flags & SURFACE_PARALLAX) != 0 ? sec.ceiling_shade : sec.floor_shade;
     t.shade = clamp_shade(base + sp.shade + 6);
-    t.mode = (sp.cstat & 2) != 0 ? FILL_TRANSLUCENT : FILL_MASKED;
-    t.reverse_blend = (sp.cstat & 512) != 0 ? 1 : 0;
-    double su = (sp.cstat & 4) != 0 ? -u_span : u_span;
-    double sv = (sp.cstat & 8) != 0 ? -full : full;
+    t.mode = (sp.cstat & SPRITE_TRANSLUCENT) != 0 ? FILL_TRANSLUCENT : FILL_MASKED;
+    t.reverse_blend = (sp.cstat & SPRITE_REVERSE_BLEND) != 0 ? 1 : 0;
+    double su = (sp.cstat & SPRITE_FLIP_X) != 0 ? -u_span : u_span;
+    double sv = (sp.cstat & SPRITE_FLIP_Y) != 0 ? -full : full;
     double sx_x = e2y / det * su, sx_y = -e2x / det * su;
     double ty_x = -e1y / det * sv, ty_y = e1x / det * sv;
-    double uc = -(sx_x * c0x + sx_y * c0y) + ((sp.cstat & 4) != 0 ? u_span - 1 : 0);
-    double vc = -(ty_x * c0x + ty_y * c0y) + ((sp.cstat & 8) != 0 ? full - 1 : 0);
+    double uc =
+        -(sx_x * c0x + sx_y * c0y) + ((sp.cstat & SPRITE_FLIP_X) != 0 ? u_span - 1 : 0);
+    double vc =
+        -(ty_x * c0x + ty_y * c0y) + ((sp.cstat & SPRITE_FLIP_Y) != 0 ? full - 1 : 0);
     if (screen_gradients(mv, sx_x, sx_y, uc, ty_x, ty_y, vc, t))
     {
         fill_map_polygon(n, t);
@@ -522,7 +525,7 @@ void draw_overhead_map(int32_t cx, int32_t cy, int32_t z, int32_t angle)
         {
             continue;
         }
-        if ((sec.floor_flags & 1) == 0)
+        if ((sec.floor_flags & SURFACE_PARALLAX) == 0)
         {
             draw_floor(mv, sec, n);
         }
@@ -531,8 +534,8 @@ void draw_overhead_map(int32_t cx, int32_t cy, int32_t z, int32_t angle)
         for (int32_t guard = 0; s >= 0 && s < SPRITE_LIMIT && guard < SPRITE_LIMIT; guard++)
         {
             int32_t cstat = sprites[s].cstat;
-            bool floor_kind = (cstat & 48) == 32;
-            bool faces_down = (cstat & 64) != 0 && (cstat & 8) != 0;
+            bool floor_kind = (cstat & SPRITE_KIND_MASK) == SPRITE_FLOOR;
+            bool faces_down = (cstat & SPRITE_ONE_SIDED) != 0 && (cstat & SPRITE_FLIP_Y) != 0;
             if (floor_kind && !faces_down && found < MAX_MAP_SPRITES)
             {
                 map_sprites[found++] = s;

@@ -7,8 +7,8 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/reader.h"
+#include "Engine/src/sys/utils.h"
 #include "Engine/src/tables.h"
-#include "game/utils.h"
 
 uint8_t base_palette[PALETTE_RGB_BYTES];
 uint8_t display_palette[PALETTE_RGB_BYTES];

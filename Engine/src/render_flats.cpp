@@ -182,8 +182,8 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
     int32_t rate = sector_rate(flat_shade_rate, s);
     int32_t cs = cam_cos, sn = cam_sin;
     int32_t X1, X2, Y1, Y2, PX, PY;
-    bool aligned = (flags & 64) && valid_wall(sec.first_wall) &&
-                   valid_wall(walls[sec.first_wall].next_point);
+    bool aligned = (flags & SURFACE_ALIGN_TO_WALL) && wall_is_valid(sec.first_wall) &&
+                   wall_is_valid(walls[sec.first_wall].next_point);
     if (!aligned)
     {
         X1 = sn;
@@ -216,12 +216,12 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
     Y1 = mul_sar32(Y1, view_range_recip, 16);
     int32_t wb = width_bits(pic), hb = height_bits(pic);
     int32_t xs = 8 - wb, ys = 8 - hb;
-    if (flags & 8)
+    if (flags & SURFACE_DOUBLE_SIZE)
     {
         xs++;
         ys++;
     }
-    if (flags & 4)
+    if (flags & SURFACE_SWAP_XY)
     {
         std::swap(PX, PY);
         int32_t nx2 = wrap_neg(Y1), ny1 = wrap_neg(X2);
@@ -229,13 +229,13 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
         Y1 = ny1;
         std::swap(X1, Y2);
     }
-    if (flags & 16)
+    if (flags & SURFACE_FLIP_X)
     {
         X1 = wrap_neg(X1);
         Y1 = wrap_neg(Y1);
         PX = wrap_neg(PX);
     }
-    if (flags & 32)
+    if (flags & SURFACE_FLIP_Y)
     {
         X2 = wrap_neg(X2);
         Y2 = wrap_neg(Y2);
@@ -263,14 +263,14 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
     flat.shade = which ? sec.floor_shade : sec.ceiling_shade;
     flat.shades = shade_tables[pal];
     flat.texture = tile_pixels[pic];
-    int32_t blend = flags & 384;
+    int32_t blend = flags & SURFACE_BLEND_MASK;
     if (blend == 0)
     {
         flat.kind = 0;
         span_shade_table = flat.shades;
         set_span_params(wb, hb, flat.texture);
     }
-    else if (blend == 128)
+    else if (blend == SURFACE_MASKED)
     {
         flat.kind = 1;
         set_span_masked_shifts(wb, hb);
@@ -283,11 +283,11 @@ static void render_flat(int32_t x1, int32_t x2, int32_t s, int32_t which)
             return;
         }
         set_translucency_table(translucency_table);
-        set_translucency_order(blend == 384 ? 1 : 0);
+        set_translucency_order(blend == SURFACE_BLEND_MASK ? 1 : 0);
         set_span_translucent_shifts(wb, hb);
     }
     draw_flat_spans(which, x1, x2);
-    timer_service();
+    run_timer_service();
 }
 
 void render_ceiling_flat(int32_t x1, int32_t x2, int32_t sector)
@@ -310,8 +310,8 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
     }
     int32_t pic = surface_picture(which ? sec.floor_tile : sec.ceiling_tile);
     int32_t pal = drawable_palette(which ? sec.floor_palette : sec.ceiling_palette);
-    if (pic < 0 || pal < 0 || !valid_wall(sec.first_wall) ||
-        !valid_wall(walls[sec.first_wall].next_point))
+    if (pic < 0 || pal < 0 || !wall_is_valid(sec.first_wall) ||
+        !wall_is_valid(walls[sec.first_wall].next_point))
     {
         return;
     }
@@ -344,7 +344,7 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
                  ((int64_t{1} - cam_horizon) * Z >> 10);
     int64_t ZS = -(wrap_sub64(mul64_sar(wx, GY, 0), mul64_sar(wy, GX, 0)) >> 25);
 
-    if (flags & 64)
+    if (flags & SURFACE_ALIGN_TO_WALL)
     {
         int64_t dxp = (dx * q) >> 14, dyp = (dy * q) >> 14;
         int64_t j = int_sqrt(static_cast<uint32_t>(slope * slope + (1 << 24)));
@@ -361,7 +361,7 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         Y1 = mul64_sar(j, wrap_sub64(mul64_sar(px, dyp, 0), mul64_sar(py, dxp, 0)) >> 16, 12);
         turn(X2, Y2);
     }
-    if (flags & 4)
+    if (flags & SURFACE_SWAP_XY)
     {
         int64_t ngx = -GY, ngy = -GX;
         GX = ngx;
@@ -371,13 +371,13 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         X2 = nx2;
         Y2 = ny2;
     }
-    if (flags & 16)
+    if (flags & SURFACE_FLIP_X)
     {
         X1 = -X1;
         X2 = -X2;
         GX = -GX;
     }
-    if (flags & 32)
+    if (flags & SURFACE_FLIP_Y)
     {
         Y1 = -Y1;
         Y2 = -Y2;
@@ -393,7 +393,7 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
     GY = mul64_sar(GY, -D, 28);
     int32_t wb = width_bits(pic), hb = height_bits(pic);
     int32_t xs = 8 - wb, ys = 8 - hb;
-    if (flags & 8)
+    if (flags & SURFACE_DOUBLE_SIZE)
     {
         xs++;
         ys++;
@@ -477,7 +477,7 @@ void render_sloped_plane(int32_t x1, int32_t x2, int32_t s, int32_t which)
         }
         if ((x & 15) == 0)
         {
-            timer_service();
+            run_timer_service();
         }
         x2s = wrap_add(x2s, gxs);
         y2s = wrap_add(y2s, gys);
@@ -553,8 +553,9 @@ void render_sky(int32_t which, int32_t b)
         last = z;
         const wall_rec& w = walls[scans[z].wall];
         int32_t n = w.other_sector;
-        bool own = !valid_sector(n) || (w.cstat & 32) ||
-                   ((which ? sectors[n].floor_flags : sectors[n].ceiling_flags) & 1) == 0;
+        bool own = !sector_is_valid(n) || (w.cstat & WALL_ONE_WAY) ||
+                   ((which ? sectors[n].floor_flags : sectors[n].ceiling_flags) &
+                    SURFACE_PARALLAX) == 0;
         if (own)
         {
             if (x == -1)

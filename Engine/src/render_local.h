@@ -1,21 +1,288 @@
-// Helpers shared by the renderer's files (scan, walls, flats); nothing outside them includes
-// this.
+// The renderer's own state and routines, shared by its files: the solid pass (scan, walls,
+// flats) with the per-frame lists that the masked pass (sort, sprites, floor sprites, masked
+// walls, mirrors) reads afterwards. Only the renderer's files and its tests include this;
+// everything else uses render.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
-#include "Engine/src/fixed.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/geometry.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "Engine/src/world.h"
-#include "game/timer_service.h"
+#include "Engine/src/world_links.h"
+
+// ---- The solid pass ----
+
+constexpr int MAX_SCANS = 2048;              // entry SCAN_SCRATCH is kept for wall sprites
+constexpr int SCAN_SCRATCH = 2047;
+constexpr int MAX_BUNCHES = 2048;
+constexpr int VIEW_COLUMN_ENTRIES = MAX_VIEW_COLUMNS + 1;  // per-column arrays
+constexpr int MAX_VIEW_ROWS = 4096;          // taller views draw nothing
+constexpr int MAX_SAVED_ROWS = 128000;
+// Each scan records at most two entries (saved top and bottom rows, or one closed entry),
+// so the list can never fill up.
+constexpr int MAX_SAVED_WALLS = 2 * MAX_SCANS;
+constexpr int MAX_MASKED_WALLS = 2048;
+constexpr int GATHER_STACK_SIZE = 256;
+constexpr int ROW_TABLE_SIZE = 4 * MAX_VIEW_ROWS;
+constexpr int ROW_TABLE_CENTRE = 2 * MAX_VIEW_ROWS;
+constexpr int SLOPE_SHADE_ROWS = 16384;
+
+constexpr int SAVED_CLOSED = 0;              // saved-wall kinds
+constexpr int SAVED_TOP = 1;
+constexpr int SAVED_BOTTOM = 2;
+
+// One visible wall segment in camera space and its clipped screen columns.
+struct scan_rec
+{
+    int32_t side1;
+    int32_t depth1;
+    int32_t side2;
+    int32_t depth2;
+    int16_t sector;
+    int16_t wall;
+    int32_t col_left;
+    int32_t depth_left;
+    int32_t col_right;
+    int32_t depth_right;
+};
+static_assert(sizeof(scan_rec) == 36);
+
+// Camera state of the view being drawn.
+extern int32_t cam_x, cam_y, cam_z;
+extern int16_t cam_angle;
+extern int16_t cam_sector;
+extern int32_t cam_horizon;
+extern int32_t cam_cos, cam_sin;
+extern int32_t cam_range_cos, cam_range_sin;
+extern int32_t cam_top_clip, cam_bottom_clip;
+extern int32_t wall_shade_rate, sky_shade_rate, sprite_shade_rate, flat_shade_rate;
+extern uint8_t cam_below_ceiling, cam_above_floor;
+extern uint8_t* view_frame;
+
+// Mirror preparation, set by the mirror code before it renders the reflected view.
+extern uint8_t mirror_preparing;
+extern int32_t mirror_col1, mirror_col2, mirror_row1, mirror_row2;
+
+// Per-frame lists, valid from the end of render_scene until the next render_scene.
+extern scan_rec scans[MAX_SCANS];
+extern int16_t scan_count;
+extern int16_t scan_next[MAX_SCANS];
+extern int16_t bunch_first[MAX_BUNCHES];
+extern int16_t bunch_last[MAX_BUNCHES];
+extern int16_t bunch_count;
+extern uint8_t sector_visited_bits[SECTOR_LIMIT / 8];
+extern int16_t column_top[VIEW_COLUMN_ENTRIES];
+extern int16_t column_bottom[VIEW_COLUMN_ENTRIES];
+extern int32_t open_column_count;
+extern int16_t saved_rows[MAX_SAVED_ROWS];
+extern int32_t saved_row_count;
+extern int16_t saved_wall[MAX_SAVED_WALLS];
+extern uint8_t saved_wall_kind[MAX_SAVED_WALLS];
+extern int32_t saved_wall_start[MAX_SAVED_WALLS];
+extern int32_t saved_wall_count;
+extern int16_t masked_walls[MAX_MASKED_WALLS];
+extern int16_t masked_wall_count;
+
+// Perspective tables; a view row r uses index ROW_TABLE_CENTRE + r - cam_horizon.
+extern int32_t row_distance[ROW_TABLE_SIZE];
+extern int32_t row_distance_aspect[ROW_TABLE_SIZE];
+extern int32_t row_table_centre;
+extern int16_t sky_column_angle[VIEW_COLUMN_ENTRIES];
+extern int32_t tables_aspect_recip, tables_width, tables_range;
+
+// Per-column edges and texture set-up of the segment being drawn.
+extern int16_t ceiling_edge[VIEW_COLUMN_ENTRIES];
+extern int16_t floor_edge[VIEW_COLUMN_ENTRIES];
+extern int16_t upper_edge[VIEW_COLUMN_ENTRIES];
+extern int16_t lower_edge[VIEW_COLUMN_ENTRIES];
+extern int32_t column_scale[VIEW_COLUMN_ENTRIES];
+extern int32_t column_texture[VIEW_COLUMN_ENTRIES];
+
+// Surface drawing state shared with the masked pass.
+extern int16_t draw_tile;
+extern int16_t draw_flags;
+extern int32_t draw_shade;
+extern uint8_t draw_palette;
+extern int32_t draw_pan_x, draw_pan_y;
+extern int32_t draw_shade_rate;
+extern int32_t draw_v_scale;
+extern int32_t draw_v_origin;
+
+// Sky columns of the run being drawn.
+extern int32_t sky_column_texture[VIEW_COLUMN_ENTRIES];
+extern int32_t sky_column_scale[VIEW_COLUMN_ENTRIES];
+
+// Collects the sprites and facing walls of a sector and of sectors behind portals the
+// camera stands on; negative or unknown sectors are ignored.
+void gather_sector(int16_t sector);
+
+// 0 when bunch a is in front, 1 when b is, -1 or -2 when they cannot be ordered.
+int32_t compare_bunches(int32_t a, int32_t b);
+
+// 0 when scan s's wall is in front, 1 when t's is, -1 degenerate, -2 the walls cross.
+int32_t segment_in_front(int32_t s, int32_t t);
+
+// Recomputes the row tables and sky column angles that are out of date.
+void refresh_view_tables();
+
+// Draws one bunch: its ceiling and floor, then each wall segment, gathering portals.
+void render_bunch(int32_t bunch);
+
+// Fills out[col_left..col_right] of the scan with the row of height z (relative to the
+// camera) and returns the out-of-view code (bits 0/1 above at left/right, 2/3 below).
+int32_t project_flat_edge(int16_t* out, int32_t scan, int32_t z);
+
+// The same for where the scan's wall meets the sector's ceiling (0) or floor (1).
+int32_t project_sector_edge(int16_t* out, int32_t scan, int32_t sector, int32_t which);
+
+// Fills column_scale and column_texture over the scan's columns for the wall's texture.
+void prepare_wall_columns(int32_t scan, int32_t wall);
+
+// Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the open rows.
+void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
+                       const int32_t* scales, const int32_t* textures);
+
+// Flat ceiling / floor of the sector over columns x1..x2.
+void render_ceiling_flat(int32_t x1, int32_t x2, int32_t sector);
+void render_floor_flat(int32_t x1, int32_t x2, int32_t sector);
+
+// Sloped ceiling (0) or floor (1) of the sector over columns x1..x2.
+void render_sloped_plane(int32_t x1, int32_t x2, int32_t sector, int32_t which);
+
+// Draws the pending span of view row y of the flat being drawn, from where it began to
+// column x (plain, or masked / translucent by the surface's flags).
+void flush_flat_row(int32_t x, int32_t y);
+void flush_flat_row_masked(int32_t x, int32_t y);
+
+// Parallax sky of the bunch's sector, ceiling (0) or floor (1), behind the bunch.
+void render_sky(int32_t which, int32_t bunch);
+
+// ---- The masked pass ----
+
+constexpr int32_t NEAREST_FACE_DEPTH = 1024;  // face sprites this near are never drawn
+constexpr int32_t FLOOR_CLIP_POINTS = 16;     // 4 corners, one more per clip stage, spare
+
+// Sort arrays of the pass; sprite_depth has one more entry for the end-of-runs sentinel.
+extern int16_t sprite_order[MAX_VIEW_SPRITES];
+extern int32_t sprite_screen_x[MAX_VIEW_SPRITES];
+extern int32_t sprite_depth[MAX_VIEW_SPRITES + 1];
+extern int32_t sprite_sort_z[MAX_VIEW_SPRITES];
+extern int32_t sprite_sort_count;
+
+// Draws entry i of the sorted sprites.
+void render_sprite(int32_t i);
+
+// Draws entry k of masked_walls.
+void render_masked_wall(int32_t k);
+
+// Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the window's start
+// rows; texel 255 is a hole.
+void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
+                         const int32_t* scales, const int32_t* textures);
+
+// One translucent column of the current item (rows from lower_edge to upper_edge).
+void draw_translucent_column(int32_t x);
+
+// Columns x and x + 1 as two single calls would draw them; columns outside the view are left.
+void draw_translucent_column_pair(int32_t x);
+
+// Translucent columns x1..x2 of the current wall picture: leading columns outside the
+// window's shape skipped, an odd first column alone, then pairs; runs the timer service.
+void draw_translucent_wall_columns(int32_t x1, int32_t x2);
+
+// Draws the current floor sprite between its top and bottom arrays over columns x1..x2.
+void render_floor_sprite_spans(int32_t x1, int32_t x2);
+
+// Draws the pending span of view row y that ends at column x.
+void floor_sprite_row(int32_t x, int32_t y);
+
+// The item being drawn keeps its first row per column in lower_edge and the row after its
+// last row in upper_edge.
+inline int16_t* const item_top = lower_edge;
+inline int16_t* const item_bottom = upper_edge;
+
+// Whether the translucency table is there (nothing translucent is drawn without it).
+bool blending_ready();
+
+// Whether saved-wall entry e names a usable scan and rows; applies it to the item over the
+// columns from..to of lx..rx, false when it is a closed wall over all of lx..rx.
+bool entry_valid(int32_t e);
+bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
+// The scan of saved-wall entry e when the entry is usable and its columns meet lx..rx.
+const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx);
+// Whether the scan's columns cover all of lx..rx.
+inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
+{
+    return sc.col_left <= lx && sc.col_right >= rx;
+}
+// Whether any column of lx..rx still has rows to draw.
+bool any_rows(int32_t lx, int32_t rx);
+
+// Draws a floor sprite at camera depth d with its picture's offsets.
+void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xoff,
+                         int32_t yoff);
+// Forgets the padded copy of the last floor sprite's picture.
+void floor_sprites_reset();
+
+inline int32_t clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Which side of the line from (x1, y1) to (x2, y2) the point lies: negative is behind it.
+inline int64_t line_side(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t px,
+                         int64_t py)
+{
+    return (x2 - x1) * (py - y1) - (px - x1) * (y2 - y1);
+}
+
+inline int64_t wall_side(int32_t wall, int64_t px, int64_t py)
+{
+    const wall_rec& a = walls[wall];
+    const wall_rec& b = walls[a.next_point];
+    return line_side(a.x, a.y, b.x, b.y, px, py);
+}
+
+// The same test in wrapping 32-bit arithmetic.
+inline int32_t wall_side32(int32_t wall, int32_t px, int32_t py)
+{
+    const wall_rec& a = walls[wall];
+    const wall_rec& b = walls[a.next_point];
+    return wrap_sub(wrap_mul(wrap_sub(b.x, a.x), wrap_sub(py, a.y)),
+                    wrap_mul(wrap_sub(px, a.x), wrap_sub(b.y, a.y)));
+}
+
+inline int32_t tile_offset_x(int32_t pic)
+{
+    return static_cast<int8_t>(static_cast<uint32_t>(tile_anim[pic]) >> ANIM_OFFSET_X_SHIFT);
+}
+
+inline int32_t tile_offset_y(int32_t pic)
+{
+    return static_cast<int8_t>(static_cast<uint32_t>(tile_anim[pic]) >> ANIM_OFFSET_Y_SHIFT);
+}
+
+inline int32_t start_top(int32_t x)
+{
+    return column_top_start[view_left + x] - view_top;
+}
+
+inline int32_t start_bottom(int32_t x)
+{
+    return column_bottom_start[view_left + x] - view_top;
+}
+
+// ---- Helpers ----
 
 // Shift left by n, or right by -n when n is negative (shift counts from tile sizes may go
 // below zero for very large tiles).
@@ -134,16 +401,6 @@ inline int32_t shade_level(int32_t shade, int64_t d, int32_t rate)
 inline bool sector_visited(int32_t s)
 {
     return (sector_visited_bits[s >> 3] >> (s & 7)) & 1;
-}
-
-inline bool valid_sector(int32_t s)
-{
-    return s >= 0 && s < sector_count;
-}
-
-inline bool valid_wall(int32_t w)
-{
-    return w >= 0 && w < wall_count;
 }
 
 // Lowers open_column_count when column x goes from open to closed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Engine/src/display/timer.h"
 #include "Engine/src/render_local.h"
 
 int32_t cam_x, cam_y, cam_z;
@@ -50,13 +51,18 @@ int32_t tables_aspect_recip = -1, tables_width = -1, tables_range = -1;
 
 static uint8_t bunch_marks[MAX_BUNCHES];
 
+void mark_view_tables_stale()
+{
+    tables_aspect_recip = -1;
+    tables_width = -1;
+    tables_range = -1;
+}
+
 void render_reset()
 {
     awaiting_view = 0;
     mirror_preparing = 0;
-    tables_aspect_recip = -1;
-    tables_width = -1;
-    tables_range = -1;
+    mark_view_tables_stale();
     scan_count = 0;
     bunch_count = 0;
     view_sprite_count = 0;
@@ -96,12 +102,12 @@ static void collect_sprites(int32_t s)
     while (i >= 0 && i < SPRITE_LIMIT && guard-- > 0)
     {
         const sprite_rec& sp = sprites[i];
-        if ((sp.cstat & 0x8000) == 0 && sp.scale_x != 0 && sp.scale_y != 0 &&
+        if ((sp.cstat & SPRITE_INVISIBLE) == 0 && sp.scale_x != 0 && sp.scale_y != 0 &&
             view_sprite_count < MAX_VIEW_SPRITES)
         {
             int32_t ahead = wrap_add(wrap_mul(wrap_sub(sp.x, cam_x), cam_cos),
                                      wrap_mul(wrap_sub(sp.y, cam_y), cam_sin));
-            if ((sp.cstat & 48) != 0 || ahead > 0)
+            if ((sp.cstat & SPRITE_KIND_MASK) != SPRITE_FACE || ahead > 0)
             {
                 view_sprites[view_sprite_count] = sp;
                 view_sprites[view_sprite_count].owner = static_cast<int16_t>(i);
@@ -203,7 +209,7 @@ static bool keep_scan(int32_t s, int32_t w, int32_t side_a, int32_t depth_a, int
 
 void gather_sector(int16_t s0)
 {
-    if (!valid_sector(s0))
+    if (!sector_is_valid(s0))
     {
         return;
     }
@@ -228,29 +234,20 @@ void gather_sector(int16_t s0)
 
         int32_t first_scan = scan_count;
         int32_t loop_start = scan_count;
-        const sector_rec& sec = sectors[s];
-        int32_t w0 = sec.first_wall;
-        int32_t w1 = w0 + sec.num_walls;
-        if (w0 < 0 || w1 > wall_count || w1 < w0)
-        {
-            continue;
-        }
+        // The end point of the wall before is this wall's start point when it links on to it:
+        // its projection is reused.
         int32_t prev_side = 0, prev_depth = 0;
         int32_t prev_next = -1;
-        for (int32_t w = w0; w < w1; w++)
+        for (wall_link_t l : sector_walls(s))
         {
+            int32_t w = l.wall;
             const wall_rec& wr = walls[w];
-            if (!valid_wall(wr.next_point))
-            {
-                prev_next = -1;
-                continue;
-            }
-            const wall_rec& wn = walls[wr.next_point];
+            const wall_rec& wn = walls[l.next];
             int32_t ax = wrap_sub(wr.x, cam_x), ay = wrap_sub(wr.y, cam_y);
             int32_t bx = wrap_sub(wn.x, cam_x), by = wrap_sub(wn.y, cam_y);
 
             int32_t n = wr.other_sector;
-            if (n >= 0 && n < sector_count && (wr.cstat & 32) == 0 && !sector_visited(n))
+            if (sector_is_valid(n) && (wr.cstat & WALL_ONE_WAY) == 0 && !sector_visited(n))
             {
                 int32_t c = wrap_sub(wrap_mul(ax, by), wrap_mul(bx, ay));
                 if (c >= -262144 && c <= 262143)
@@ -265,7 +262,7 @@ void gather_sector(int16_t s0)
             }
 
             int32_t side_a, depth_a, side_b, depth_b;
-            if (w == w0 || prev_next != w)
+            if (prev_next != w)
             {
                 to_camera(ax, ay, &side_a, &depth_a);
             }
@@ -573,7 +570,7 @@ void render_scene(int32_t x, int32_t y, int32_t z, int32_t angle, int32_t horizo
         cam_sector = static_cast<int16_t>(cam_sector - SECTOR_LIMIT);
     }
     // A camera outside every sector sees nothing.
-    if (!valid_sector(cam_sector))
+    if (!sector_is_valid(cam_sector))
     {
         return;
     }

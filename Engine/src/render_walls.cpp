@@ -132,8 +132,8 @@ int32_t project_sector_edge(int16_t* out, int32_t scan, int32_t sector, int32_t 
     int32_t slope = which ? sec.floor_slope : sec.ceiling_slope;
     int32_t z = wrap_sub(height, cam_z);
     const scan_rec& sc = scans[scan];
-    if ((flags & 2) == 0 || sc.wall == sec.first_wall || !valid_wall(sec.first_wall) ||
-        !valid_wall(walls[sec.first_wall].next_point))
+    if ((flags & SURFACE_SLOPED) == 0 || sc.wall == sec.first_wall || !wall_is_valid(sec.first_wall) ||
+        !wall_is_valid(walls[sec.first_wall].next_point))
     {
         return project_flat_edge(out, scan, z);
     }
@@ -257,7 +257,7 @@ void prepare_wall_columns(int32_t scan, int32_t wall)
     {
         column_texture[c2] = r - 1;
     }
-    if (walls[wall].cstat & 8)
+    if (walls[wall].cstat & WALL_FLIP_X)
     {
         for (int32_t i = c1; i <= c2; i++)
         {
@@ -358,7 +358,7 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
         column_plain(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
                      static_cast<uint32_t>(pos), texels, first);
     }
-    timer_service();
+    run_timer_service();
 }
 
 enum wall_part_t
@@ -373,12 +373,12 @@ static void set_wall_state(int32_t w, int32_t s, int32_t n, wall_part_t part)
 {
     const wall_rec& own = walls[w];
     const wall_rec* src = &own;
-    if (part == PART_LOWER && (own.cstat & 2) && valid_wall(own.other_wall))
+    if (part == PART_LOWER && (own.cstat & WALL_SWAP_BOTTOM) && wall_is_valid(own.other_wall))
     {
         src = &walls[own.other_wall];
     }
     draw_flags = src->cstat;
-    bool one_way = n >= 0 && (own.cstat & 32);
+    bool one_way = n >= 0 && (own.cstat & WALL_ONE_WAY);
     int32_t pic = valid_picture(part == PART_WHOLE && one_way ? own.mask_tile : src->tile);
     if (part == PART_UPPER)
     {
@@ -398,7 +398,7 @@ static void set_wall_state(int32_t w, int32_t s, int32_t n, wall_part_t part)
     draw_shade_rate = sector_rate(wall_shade_rate, s);
     draw_v_scale = shift_signed(own.scale_y, draw_v_shift - 19);
 
-    bool other_ref = (draw_flags & 4) != 0;
+    bool other_ref = (draw_flags & WALL_ALIGN_BOTTOM) != 0;
     int32_t ref;
     if (part == PART_UPPER)
     {
@@ -418,7 +418,7 @@ static void set_wall_state(int32_t w, int32_t s, int32_t n, wall_part_t part)
     }
     draw_v_origin = wrap_add(shl(wrap_mul(wrap_sub(cam_z, ref), draw_v_scale), 8),
                              shl(draw_pan_y, 24));
-    if (draw_flags & 256)
+    if (draw_flags & WALL_FLIP_Y)
     {
         draw_v_scale = wrap_neg(draw_v_scale);
         draw_v_origin = wrap_neg(draw_v_origin);
@@ -490,11 +490,11 @@ static void save_rows(int32_t z, int32_t kind, const int16_t* rows, int32_t x1, 
 static void draw_surface(int32_t b, int32_t s, int32_t which, int32_t x1, int32_t x2)
 {
     int32_t flags = which ? sectors[s].floor_flags : sectors[s].ceiling_flags;
-    if ((flags & 3) == 2)
+    if ((flags & (SURFACE_PARALLAX | SURFACE_SLOPED)) == SURFACE_SLOPED)
     {
         render_sloped_plane(x1, x2, s, which);
     }
-    else if (flags & 1)
+    else if (flags & SURFACE_PARALLAX)
     {
         render_sky(which, b);
     }
@@ -534,8 +534,8 @@ void render_bunch(int32_t b)
         int32_t x1 = scans[z].col_left, x2 = scans[z].col_right;
         int32_t w = scans[z].wall;
         const wall_rec& wr = walls[w];
-        int32_t n = valid_sector(wr.other_sector) ? wr.other_sector : -1;
-        bool one_way = (wr.cstat & 32) != 0;
+        int32_t n = sector_is_valid(wr.other_sector) ? wr.other_sector : -1;
+        bool one_way = (wr.cstat & WALL_ONE_WAY) != 0;
 
         if (!any_visible(x1, x2))
         {
@@ -562,12 +562,13 @@ void render_bunch(int32_t b)
             heights_at(n, wr.x, wr.y, &c2, &f2);
             heights_at(n, w2.x, w2.y, &c3, &f3);
             heights_at(n, cam_x, cam_y, &c4, &f4);
-            if ((wr.cstat & 48) == 16 && masked_wall_count < MAX_MASKED_WALLS)
+            if ((wr.cstat & WALL_MASK_KIND) == WALL_MASKED && masked_wall_count < MAX_MASKED_WALLS)
             {
                 masked_walls[masked_wall_count++] = static_cast<int16_t>(z);
             }
 
-            if (!((sec.ceiling_flags & 1) && (nsec.ceiling_flags & 1)))
+            if (!((sec.ceiling_flags & SURFACE_PARALLAX) &&
+                  (nsec.ceiling_flags & SURFACE_PARALLAX)))
             {
                 if (c2 <= c0 && c3 <= c1)
                 {
@@ -605,7 +606,7 @@ void render_bunch(int32_t b)
                 }
             }
 
-            if (!((sec.floor_flags & 1) && (nsec.floor_flags & 1)))
+            if (!((sec.floor_flags & SURFACE_PARALLAX) && (nsec.floor_flags & SURFACE_PARALLAX)))
             {
                 if (f2 >= f0 && f3 >= f1)
                 {

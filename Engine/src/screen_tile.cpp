@@ -9,14 +9,15 @@
 
 #include "Engine/src/cache.h"
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
+#include "Engine/src/sys/hooks.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
 
 static constexpr int64_t SAMPLE_OFFSET = 32768 + 1024;
 
@@ -331,7 +332,7 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
                                            texels + (u >> 16) * h + (v >> 16),
                                            frame_pixels + row_offset[lo] + sx);
             }
-            timer_service();
+            run_timer_service();
         }
         set_translucency_order(0);
     }
@@ -360,7 +361,7 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
             }
             if (((sx - cx1) & 31) == 31)
             {
-                timer_service();
+                run_timer_service();
             }
         }
     }
@@ -408,7 +409,7 @@ void draw_tile_transformed(int32_t x, int32_t y, int32_t z, int32_t angle, int32
             }
             if (((sy - cy1) & 31) == 31)
             {
-                timer_service();
+                run_timer_service();
             }
         }
     }
@@ -450,7 +451,7 @@ void draw_screen_tile(int32_t x, int32_t y, int32_t z, int32_t angle, int32_t ti
 void flip_page()
 {
     display_flip();
-    timer_service();
+    run_timer_service();
     // In 64 bits: near the clock's top the sum would wrap and age on every frame.
     if (game_clock >= int64_t{last_age_clock} + AGE_CACHE_TICKS || game_clock < last_age_clock)
     {

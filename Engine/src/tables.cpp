@@ -6,7 +6,7 @@
 #include "Engine/src/archive.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/reader.h"
-#include "game/utils.h"
+#include "Engine/src/sys/utils.h"
 
 int16_t sine_table[SINE_COUNT];
 int16_t arctan_table[ARCTAN_COUNT];

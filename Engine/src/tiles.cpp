@@ -11,9 +11,9 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
+#include "Engine/src/sys/hooks.h"
+#include "Engine/src/sys/utils.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
-#include "game/utils.h"
 
 int16_t tile_width[TILE_LIMIT];
 int16_t tile_height[TILE_LIMIT];
@@ -234,7 +234,7 @@ void read_tile_pixels(int16_t tile)
         }
         art_open_number = tile_file_number[tile];
         art_read_pos = 0;
-        timer_service();
+        run_timer_service();
     }
     int32_t bytes = tile_width[tile] * tile_height[tile];
     if (tile_pixels[tile] == nullptr)
@@ -246,7 +246,7 @@ void read_tile_pixels(int16_t tile)
     if (offset != art_read_pos)
     {
         file_seek(art_handle, offset - art_read_pos, FILE_SEEK_CURRENT);
-        timer_service();
+        run_timer_service();
     }
     int32_t got = file_read(art_handle, tile_pixels[tile], bytes);
     if (got < bytes)
@@ -255,7 +255,7 @@ void read_tile_pixels(int16_t tile)
         std::memset(tile_pixels[tile] + (got > 0 ? got : 0), 0,
                     static_cast<size_t>(bytes - (got > 0 ? got : 0)));
     }
-    timer_service();
+    run_timer_service();
     art_read_pos = offset + bytes;
     tile_lock[tile] = kept_lock;
 }

@@ -5,8 +5,9 @@
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/fixed.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/pixels.h"
-#include "game/timer_service.h"
+#include "Engine/src/sys/hooks.h"
 
 int32_t view_left = 0, view_top = 0, view_right = 0, view_bottom = 0;
 int32_t view_width = 1, view_height = 1, view_half_width = 0;
@@ -101,18 +102,6 @@ void set_view_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     view_offset = low32(int64_t{x1} + int64_t{y1} * frame_pitch);
 }
 
-static void rebuild_rows(int32_t from, int32_t to, int32_t pitch)
-{
-    if (to >= ROW_OFFSET_CAPACITY)
-    {
-        to = ROW_OFFSET_CAPACITY - 1;
-    }
-    for (int32_t r = from; r <= to; r++)
-    {
-        row_offset[r] = r * pitch;
-    }
-}
-
 void push_view_target(uint8_t* pixels, int32_t width, int32_t height)
 {
     bool fits = pixels != nullptr && width > 0 && height > 0 &&
@@ -137,7 +126,7 @@ void push_view_target(uint8_t* pixels, int32_t width, int32_t height)
 
     frame_target_kind = TARGET_TILE;
     frame_pixels = pixels;
-    rebuild_rows(0, width, height);
+    set_row_offsets(0, width, height);
     set_pixel_pitch(height);
     set_view_window(0, 0, height - 1, width - 1);
     set_view_aspect(DEFAULT_ASPECT, DEFAULT_ASPECT);
@@ -176,8 +165,8 @@ void restore_view_target()
         pitch = below.tile_height;
         rows = below.tile_width;
     }
-    rebuild_rows(0, rows, pitch);
-    rebuild_rows(rows + 1, e.tile_width, frame_pitch);
+    set_row_offsets(0, rows, pitch);
+    set_row_offsets(rows + 1, e.tile_width, frame_pitch);
     set_pixel_pitch(pitch);
 }
 
@@ -204,7 +193,7 @@ void fill_view_window(uint8_t colour)
             std::memset(frame_pixels + row_offset[r] + x1, colour, static_cast<size_t>(x2 - x1 + 1));
         }
     }
-    timer_service();
+    run_timer_service();
 }
 
 void view_reset()

@@ -96,6 +96,46 @@ struct sprite_rec
     int16_t aux;
 };
 
+// Bits of a sector's ceiling_flags and floor_flags.
+constexpr int32_t SURFACE_PARALLAX = 1;       // sky: drawn as the parallax backdrop
+constexpr int32_t SURFACE_SLOPED = 2;         // tilted by the sector's slope
+constexpr int32_t SURFACE_SWAP_XY = 4;        // texture axes swapped
+constexpr int32_t SURFACE_DOUBLE_SIZE = 8;    // texture at twice the scale
+constexpr int32_t SURFACE_FLIP_X = 16;
+constexpr int32_t SURFACE_FLIP_Y = 32;
+constexpr int32_t SURFACE_ALIGN_TO_WALL = 64; // texture aligned to the sector's first wall
+constexpr int32_t SURFACE_MASKED = 128;       // the blend bits: 128 masked, 256 translucent,
+constexpr int32_t SURFACE_TRANSLUCENT = 256;  // both translucent with the table reversed
+constexpr int32_t SURFACE_BLEND_MASK = 384;
+
+// Bits of a wall's cstat.
+constexpr int32_t WALL_BLOCKS = 1;            // stops movement
+constexpr int32_t WALL_SWAP_BOTTOM = 2;       // the lower part is drawn as the other side's wall
+constexpr int32_t WALL_ALIGN_BOTTOM = 4;      // texture anchored at the bottom, not the top
+constexpr int32_t WALL_FLIP_X = 8;
+constexpr int32_t WALL_MASKED = 16;           // a portal with a see-through picture in it
+constexpr int32_t WALL_ONE_WAY = 32;          // a portal drawn and treated as solid
+constexpr int32_t WALL_HITSCAN = 64;          // stops hit scans
+constexpr int32_t WALL_TRANSLUCENT = 128;
+constexpr int32_t WALL_FLIP_Y = 256;
+constexpr int32_t WALL_REVERSE_BLEND = 512;   // translucency table used the other way round
+constexpr int32_t WALL_MASK_KIND = WALL_MASKED | WALL_ONE_WAY;
+
+// Bits of a sprite's cstat; the kind field says how it stands.
+constexpr int32_t SPRITE_BLOCKS = 1;
+constexpr int32_t SPRITE_TRANSLUCENT = 2;
+constexpr int32_t SPRITE_FLIP_X = 4;
+constexpr int32_t SPRITE_FLIP_Y = 8;
+constexpr int32_t SPRITE_KIND_MASK = 48;
+constexpr int32_t SPRITE_FACE = 0;            // always faces the viewer
+constexpr int32_t SPRITE_WALL = 16;           // stands upright along its angle
+constexpr int32_t SPRITE_FLOOR = 32;          // lies flat
+constexpr int32_t SPRITE_ONE_SIDED = 64;
+constexpr int32_t SPRITE_CENTRED = 128;       // z is the middle of the picture, not its foot
+constexpr int32_t SPRITE_HITSCAN = 256;
+constexpr int32_t SPRITE_REVERSE_BLEND = 512;
+constexpr int32_t SPRITE_INVISIBLE = 0x8000;
+
 // Maps hold the records little-endian, byte for byte as they lie in memory here; the loader
 // and the data kit copy them whole.
 static_assert(std::endian::native == std::endian::little);

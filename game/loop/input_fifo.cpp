@@ -10,8 +10,8 @@
 #include "Engine/src/keyboard.h"
 #include "game/loop/trace.h"
 #include "game/sim/game_tic.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 
 // Key codes of the quick-exit combinations.
 constexpr uint8_t KEY_LCTRL = 0x1D;

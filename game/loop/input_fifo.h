@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/loop/input.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 
 constexpr int32_t INPUT_FIFO_SLOTS = 256;
 constexpr int32_t MAX_RECORDS_BEHIND = 200;     // others may lag this far before we wait

@@ -14,12 +14,13 @@
 #include "Engine/src/screen_tile.h"
 #include "Engine/src/strutil.h"
 #include "game/loop/input_fifo.h"
+#include "game/loop/rts.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 
 constexpr int32_t LOCK_LINE_ROWS = 6;
 constexpr int32_t LOCK_TEXT_COLOUR = 31;
@@ -230,17 +231,27 @@ static bool run_available_tics()
     return false;
 }
 
-// Step 4e: the cache entries held at lock 200 or more, one line each.
+// Step 4e: the cache entries and the first ten remote sounds held at lock 200 or more, one
+// line each.
 static void draw_locked_entries()
 {
     int32_t row = 0;
+    char line[64];
     for (int32_t i = 0; i < cacnum && i < MAXCACHEOBJECTS; i++)
     {
         if (cache_entries[i].lock != nullptr && *cache_entries[i].lock >= CACHE_LOCK_HELD)
         {
-            char line[64];
             str_format(line, sizeof(line), "Locked- %d: Leng:%d, Lock:%d", i, cache_entries[i].length,
                        *cache_entries[i].lock);
+            draw_engine_text(0, row, LOCK_TEXT_COLOUR, -1, line, TEXT_FONT_SMALL);
+            row += LOCK_LINE_ROWS;
+        }
+    }
+    for (int16_t k = 1; k <= 10 && k < rts_cache_slots && rts_lump_locks != nullptr; k++)
+    {
+        if (rts_lump_locks[k] >= CACHE_LOCK_HELD)
+        {
+            str_format(line, sizeof(line), "RTS Locked %hd:", k);
             draw_engine_text(0, row, LOCK_TEXT_COLOUR, -1, line, TEXT_FONT_SMALL);
             row += LOCK_LINE_ROWS;
         }

@@ -15,14 +15,14 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
 
 constexpr int32_t MAX_KEY_FILE_BYTES = 4 << 20;
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/script_compile.h"
-#include "game/script_tables.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "game/script/script_compile.h"
+#include "game/script/script_tables.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
 
 actor_rec actors[SPRITE_LIMIT];
 

@@ -8,10 +8,10 @@
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
+#include "game/loop/startup.h"
 
 constexpr int16_t QUOTE_MP_SAVE_LOAD = 122;
 constexpr int16_t QUOTE_TIMER_START = 100;

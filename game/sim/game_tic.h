@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "game/loop/input.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 
 constexpr int32_t SYNC_RING_SIZE = 256;
 

@@ -9,8 +9,8 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/script/script_tables.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 
 int32_t moving_sector_x_offsets[MOVING_SECTOR_POINT_LIMIT];

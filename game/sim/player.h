@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
+#include "game/script/script_tables.h"
 
 constexpr int32_t PLAYER_REC_SIZE = 936;
 constexpr int32_t MAX_SPIT_MARKS = 64;

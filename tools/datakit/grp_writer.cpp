@@ -31,16 +31,7 @@ void grp_force_crc(std::vector<uint8_t>& bytes, uint32_t target)
 {
     // CRC-32 is linear: after four appended bytes x the register is a fixed function of the
     // register before them; run the table backwards from the wanted final register.
-    uint32_t table[256];
-    for (uint32_t i = 0; i < 256; i++)
-    {
-        uint32_t c = i;
-        for (int k = 0; k < 8; k++)
-        {
-            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        }
-        table[i] = c;
-    }
+    const std::array<uint32_t, 256>& table = crc32_table;
     uint32_t reg = ~crc32_update(bytes.data(), static_cast<int32_t>(bytes.size()), 0);
     uint32_t want = ~target;
     uint8_t idx[4];

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Engine/src/render.h"
-#include "Engine/src/render_masked.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_masked_maps.h"
@@ -47,9 +46,8 @@ static double draw_frame(const kit_pose_t& p, bool mirror)
 int main(int argc, char** argv)
 {
     double budget = argc > 1 ? std::atof(argv[1]) : 0.25;
-    char dir_template[] = "/tmp/masked_bench_XXXXXX";
-    const char* dir = mkdtemp(dir_template);
-    if (dir == nullptr || !render_setup_start(dir))
+    std::string dir = render_setup_scratch("masked_bench");
+    if (dir.empty() || !render_setup_start(dir))
     {
         std::fprintf(stderr, "masked_bench: cannot set up the sample data\n");
         return 1;

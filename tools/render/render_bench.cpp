@@ -15,9 +15,8 @@
 int main(int argc, char** argv)
 {
     double budget = argc > 1 ? std::atof(argv[1]) : 0.25;
-    char dir_template[] = "/tmp/render_bench_XXXXXX";
-    const char* dir = mkdtemp(dir_template);
-    if (dir == nullptr || !render_setup_start(dir))
+    std::string dir = render_setup_scratch("render_bench");
+    if (dir.empty() || !render_setup_start(dir))
     {
         std::fprintf(stderr, "render_bench: cannot set up the sample data\n");
         return 1;

@@ -1,11 +1,15 @@
 #include "tools/render/render_setup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
@@ -15,6 +19,35 @@
 #include "tools/datakit/kit.h"
 
 static std::vector<uint8_t> frame;
+static std::string scratch_dir;
+
+static void remove_scratch()
+{
+    if (!scratch_dir.empty())
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_dir, ec);
+        scratch_dir.clear();
+    }
+}
+
+std::string render_setup_scratch(const char* tool)
+{
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string tmpl = (ec ? std::string("/tmp") : base.string()) + "/" + tool + "_XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr)
+    {
+        return "";
+    }
+    if (scratch_dir.empty())
+    {
+        std::atexit(remove_scratch);
+    }
+    remove_scratch();
+    scratch_dir = tmpl;
+    return scratch_dir;
+}
 
 bool render_setup_start(const std::string& dir)
 {
@@ -64,16 +97,7 @@ bool render_setup_load(const std::string& dir, const std::string& name,
 void render_setup_frame(int32_t w, int32_t h)
 {
     frame.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    frame_pixels = frame.data();
-    frame_width = w;
-    frame_height = h;
-    frame_pitch = w;
-    for (int32_t r = 0; r <= h; r++)
-    {
-        row_offset[r] = r * w;
-    }
-    set_pixel_pitch(w);
-    set_view_window(0, 0, w - 1, h - 1);
+    attach_frame(frame.data(), w, h, w);
 }
 
 static void put(std::vector<uint8_t>& b, uint32_t v, int bytes)

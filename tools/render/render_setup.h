@@ -9,6 +9,11 @@
 
 #include "tools/datakit/kit_render_maps.h"
 
+// A fresh folder for the kit's data under the temporary folder, named after the tool, and
+// removed with everything in it when the program ends (by returning from main or by exit);
+// empty when it cannot be made.
+std::string render_setup_scratch(const char* tool);
+
 // Starts the engine on the kit's data written to folder dir; false when that fails.
 bool render_setup_start(const std::string& dir);
 

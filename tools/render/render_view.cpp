@@ -29,9 +29,8 @@ int main(int argc, char** argv)
     {
         return usage();
     }
-    char dir_template[] = "/tmp/render_view_XXXXXX";
-    const char* dir = mkdtemp(dir_template);
-    if (dir == nullptr || !render_setup_start(dir))
+    std::string dir = render_setup_scratch("render_view");
+    if (dir.empty() || !render_setup_start(dir))
     {
         std::fprintf(stderr, "render_view: cannot set up the sample data\n");
         return 1;

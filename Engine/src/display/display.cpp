@@ -10,14 +10,11 @@
 
 #include "Engine/src/display/timer.h"
 #include "Engine/src/fixed.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
-#include "Engine/src/pixels.h"
-#include "Engine/src/render.h"
 #include "Engine/src/strutil.h"
-#include "Engine/src/view.h"
-#include "game/settings.h"
-#include "game/startup.h"
-#include "game/utils.h"
+#include "Engine/src/sys/hooks.h"
+#include "Engine/src/sys/utils.h"
 
 static const char* const DRIVER_SOURCE = "Engine/src/display/display.cpp";
 
@@ -26,12 +23,6 @@ const int32_t builtin_mode_widths[BUILTIN_MODE_COUNT] = {320,  640,  800,  1024,
 const int32_t builtin_mode_heights[BUILTIN_MODE_COUNT] = {240,  480,  600,  768,  960,
                                                           1080, 1200, 1440, 1920, 2160};
 
-uint8_t* frame_pixels = nullptr;
-int32_t frame_pitch = 0;
-int32_t frame_width = 0;
-int32_t frame_height = 0;
-int32_t row_offset[ROW_OFFSET_CAPACITY];
-uint8_t frame_target_kind = 0;
 int32_t graphics_mode = 0;
 
 int32_t mode_count = 0;
@@ -61,6 +52,8 @@ static uint8_t pending_scan = 0;
 static bool shift_enter_held = false;
 static bool quit_requested = false;
 static bool relative_mouse_warned = false;
+static int32_t own_full_screen = 0;
+static int32_t* full_screen = &own_full_screen;
 
 // The fatal exit shuts SDL down before it prints, and that frees SDL's error text: the
 // reports below print a copy.
@@ -388,26 +381,17 @@ void init_new_res_vars()
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    frame_width = surface != nullptr ? surface->w : 0;
-    frame_height = surface != nullptr ? surface->h : 0;
-    std::printf("init_new_res_vars %d %d\n", frame_width, frame_height);
-    frame_pitch = frame_width;
-    frame_pixels = surface != nullptr ? static_cast<uint8_t*>(surface->pixels) : nullptr;
+    int32_t w = surface != nullptr ? surface->w : 0;
+    int32_t h = surface != nullptr ? surface->h : 0;
+    std::printf("init_new_res_vars %d %d\n", w, h);
+    int32_t pitch = w;
+    uint8_t* pixels = surface != nullptr ? static_cast<uint8_t*>(surface->pixels) : nullptr;
     if (frame_target_kind == TARGET_TILE)
     {
-        frame_width = 320;
-        frame_height = 200;
+        w = 320;
+        h = 200;
     }
-    for (int32_t i = 0; i <= frame_height && i < ROW_OFFSET_CAPACITY; i++)
-    {
-        row_offset[i] = i * frame_pitch;
-    }
-    // The renderer rebuilds its view tables for the new frame at its next scene.
-    tables_aspect_recip = -1;
-    tables_width = -1;
-    tables_range = -1;
-    set_pixel_pitch(frame_pitch);
-    set_view_window(0, 0, frame_width - 1, frame_height - 1);
+    attach_frame(pixels, w, h, pitch);
 }
 
 static void upload_colours()
@@ -437,7 +421,7 @@ static void create_window(int32_t w, int32_t h)
     }
     SDL_CHECK(SDL_InitSubSystem(SDL_INIT_VIDEO));
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-    if (FullScreen)
+    if (*full_screen)
     {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -546,6 +530,16 @@ void display_hold_switch(bool hold)
     }
 }
 
+void display_use_full_screen_setting(int32_t* setting)
+{
+    full_screen = setting != nullptr ? setting : &own_full_screen;
+}
+
+int32_t display_full_screen()
+{
+    return *full_screen;
+}
+
 void display_switch_fullscreen()
 {
     if (switch_held)
@@ -561,8 +555,8 @@ void display_switch_fullscreen()
     }
     int32_t w = surface->w;
     int32_t h = surface->h;
-    FullScreen = FullScreen ? 0 : 1;
-    display_open(stored_argc, stored_argv, "Brax Harlo 3D", nullptr);
+    *full_screen = *full_screen ? 0 : 1;
+    display_open(0, nullptr, "Brax Harlo 3D", nullptr);
     display_set_mode(w, h);
 }
 
@@ -835,7 +829,7 @@ void display_pump_events()
             {
                 quit_requested = true;
                 std::printf("Exit through SDL\n");
-                game_exit("");
+                orderly_exit("");
             }
             break;
         case SDL_KEYDOWN:
@@ -912,11 +906,7 @@ int32_t mouse_read_buttons()
 void display_reset()
 {
     display_close();
-    frame_pitch = 0;
-    frame_width = 0;
-    frame_height = 0;
-    std::memset(row_offset, 0, sizeof(row_offset));
-    frame_target_kind = 0;
+    frame_reset();
     mode_count = 0;
     mode_list_made = false;
     mouse_dx = 0;
@@ -929,5 +919,7 @@ void display_reset()
     switch_waiting = false;
     quit_requested = false;
     relative_mouse_warned = false;
+    own_full_screen = 0;
+    full_screen = &own_full_screen;
     str_copy(window_title, sizeof(window_title), "QUELM");
 }

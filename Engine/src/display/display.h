@@ -1,10 +1,12 @@
 // The SDL display and input driver: the window, the video modes and their list, the 8-bit
 // frame buffer with its palette, presenting, the event pump with the key translation into
-// scan-code bytes, and the mouse counters. Owns the engine's frame variables (frame buffer,
-// pitch, row table, target kind, graphics-mode value) and the mode list.
+// scan-code bytes, and the mouse counters. Owns the graphics-mode value and the mode list; the
+// frame it draws into is attached through frame.h.
 #pragma once
 
 #include <cstdint>
+
+#include "Engine/src/frame.h"
 
 constexpr int MAX_MODES = 256;
 constexpr int BUILTIN_MODE_COUNT = 10;
@@ -14,24 +16,11 @@ constexpr int32_t FALLBACK_MODE_WIDTH = 640;
 constexpr int32_t FALLBACK_MODE_HEIGHT = 480;
 constexpr int32_t GRAPHICS_MODE_ON = 200;
 constexpr int DISPLAY_PALETTE_BYTES = 1024;  // B, G, R, 0 per colour
-// Room for the rows of the largest frame and of any tile made the drawing target.
-constexpr int ROW_OFFSET_CAPACITY = 32768 + 1;
 constexpr int SCAN_TABLE_SIZE = 512;
-
-// Frame targets of frame_target_kind.
-constexpr uint8_t TARGET_DISPLAY = 1;
-constexpr uint8_t TARGET_TILE = 2;
 
 extern const int32_t builtin_mode_widths[BUILTIN_MODE_COUNT];
 extern const int32_t builtin_mode_heights[BUILTIN_MODE_COUNT];
 
-// The engine's frame: palette indexes, row r at frame_pixels + row_offset[r].
-extern uint8_t* frame_pixels;
-extern int32_t frame_pitch;
-extern int32_t frame_width;
-extern int32_t frame_height;
-extern int32_t row_offset[ROW_OFFSET_CAPACITY];
-extern uint8_t frame_target_kind;
 extern int32_t graphics_mode;  // GRAPHICS_MODE_ON while a video mode is set, 0 otherwise
 
 // The modes offered to the user (video menu), made at the first mode set.
@@ -59,6 +48,11 @@ void display_switch_fullscreen();
 // While held, a switch asked for waits (the frame is being drawn); letting go makes the one
 // that waited.
 void display_hold_switch(bool hold);
+// Points the window's full-screen flag (non-zero: fill the screen) at the program's own
+// setting, which the switch then flips; until then, and after the reset, a flag of the driver.
+void display_use_full_screen_setting(int32_t* setting);
+// The flag the window follows.
+int32_t display_full_screen();
 
 // Shuts SDL's video down and forgets the window; harmless when it never started.
 void display_close();

@@ -5,7 +5,8 @@
 #include <SDL.h>
 
 #include "Engine/src/fixed.h"
-#include "game/timer_service.h"
+
+int32_t game_clock = 0;
 
 static int64_t divisor = 0;
 static int32_t tick_rate = 0;
@@ -63,6 +64,7 @@ uint32_t timer_milliseconds()
 
 void timer_reset()
 {
+    game_clock = 0;
     divisor = 0;
     tick_rate = 0;
     ticks_counted = 0;

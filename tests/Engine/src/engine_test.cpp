@@ -8,12 +8,12 @@
 
 #include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/reader.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/timer_service.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"

@@ -14,18 +14,9 @@ frame_harness_t::frame_harness_t(int32_t w, int32_t h, uint8_t fill)
     }
     view_reset();
     pixels_reset();
-    frame_width = w;
-    frame_height = h;
-    frame_pitch = w;
-    frame_pixels = pixels();
     frame_target_kind = TARGET_DISPLAY;
     graphics_mode = GRAPHICS_MODE_ON;
-    for (int32_t r = 0; r <= h; r++)
-    {
-        row_offset[r] = r * w;
-    }
-    set_pixel_pitch(w);
-    set_view_window(0, 0, w - 1, h - 1);
+    attach_frame(pixels(), w, h, w);
 }
 
 frame_harness_t::~frame_harness_t()

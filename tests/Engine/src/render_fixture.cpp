@@ -7,6 +7,7 @@
 #include "Engine/src/crc.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
@@ -67,16 +68,7 @@ void render_fixture_frame(int32_t w, int32_t h)
     frame_block.assign(static_cast<size_t>(frame_bytes + 2 * FRAME_GUARD), 0x5a);
     std::fill(frame_block.begin() + FRAME_GUARD, frame_block.begin() + FRAME_GUARD + frame_bytes,
               FRAME_FILL);
-    frame_pixels = frame_block.data() + FRAME_GUARD;
-    frame_width = w;
-    frame_height = h;
-    frame_pitch = w;
-    for (int32_t r = 0; r <= h; r++)
-    {
-        row_offset[r] = r * w;
-    }
-    set_pixel_pitch(w);
-    set_view_window(0, 0, w - 1, h - 1);
+    attach_frame(frame_block.data() + FRAME_GUARD, w, h, w);
 }
 
 bool render_fixture_guard_intact()

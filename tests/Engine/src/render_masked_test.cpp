@@ -1,4 +1,4 @@
-#include "Engine/src/render_masked.h"
+#include "Engine/src/render_local.h"
 
 #include <gtest/gtest.h>
 

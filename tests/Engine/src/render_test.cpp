@@ -13,6 +13,7 @@
 #include "Engine/src/engine.h"
 #include "Engine/src/geometry.h"
 #include "Engine/src/pixels.h"
+#include "Engine/src/render_local.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"

@@ -12,13 +12,13 @@
 
 #include "Engine/src/cache.h"
 #include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/pixels.h"
 #include "Engine/src/render.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
-#include "game/timer_service.h"
 #include "tests/Engine/src/frame_harness.h"
 
 namespace

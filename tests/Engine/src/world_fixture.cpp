@@ -2,6 +2,9 @@
 
 #include "Engine/src/world.h"
 
+#include <string>
+#include <vector>
+
 static void add_loop(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     const int32_t xs[4] = {x0, x1, x1, x0};
@@ -49,4 +52,71 @@ void build_two_rooms()
     walls[1].other_sector = 1;
     walls[7].other_wall = 1;
     walls[7].other_sector = 0;
+}
+
+// Walks one kind of list from every head and checks links, fields and membership: every
+// sprite in exactly one list of the kind, its field naming that list.
+static std::string check_kind(const int16_t* head, const int16_t* prev, const int16_t* next,
+                              int16_t sprite_rec::*field, const char* kind)
+{
+    std::vector<int> seen(SPRITE_LIMIT, 0);
+    for (int l = 0; l < LIST_HEADS; l++)
+    {
+        int16_t p = -1;
+        int steps = 0;
+        for (int16_t i = head[l]; i != -1; i = next[i])
+        {
+            if (i < 0 || i >= SPRITE_LIMIT || ++steps > SPRITE_LIMIT)
+            {
+                return std::string(kind) + ": bad link in list " + std::to_string(l);
+            }
+            if (prev[i] != p)
+            {
+                return std::string(kind) + ": prev of " + std::to_string(i) + " broken";
+            }
+            if (sprites[i].*field != l)
+            {
+                return std::string(kind) + ": field of " + std::to_string(i) + " is " +
+                       std::to_string(sprites[i].*field) + ", list " + std::to_string(l);
+            }
+            seen[i]++;
+            p = i;
+        }
+    }
+    for (int i = 0; i < SPRITE_LIMIT; i++)
+    {
+        if (seen[i] != 1)
+        {
+            return std::string(kind) + ": sprite " + std::to_string(i) + " in " +
+                   std::to_string(seen[i]) + " lists";
+        }
+    }
+    return "";
+}
+
+std::string check_sprite_lists()
+{
+    std::string e = check_kind(sector_list_head, sector_list_prev, sector_list_next,
+                               &sprite_rec::sector, "sector");
+    if (e.empty())
+    {
+        e = check_kind(status_list_head, status_list_prev, status_list_next, &sprite_rec::status,
+                       "status");
+    }
+    // Both free lists hand out the same sprites in the same order.
+    if (e.empty())
+    {
+        int16_t a = sector_list_head[FREE_LIST];
+        int16_t b = status_list_head[FREE_LIST];
+        while (a != -1 || b != -1)
+        {
+            if (a != b)
+            {
+                return "free lists out of step";
+            }
+            a = sector_list_next[a];
+            b = status_list_next[b];
+        }
+    }
+    return e;
 }

@@ -11,9 +11,9 @@
 
 #include "Engine/src/keyboard.h"
 #include "game/sim/game_tic.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
+#include "tests/game/loop/loop_state.h"
 #include "tests/test_support.h"
 
 struct sent_t

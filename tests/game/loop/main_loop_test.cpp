@@ -12,14 +12,14 @@
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
-#include "game/startup.h"
-#include "game/timer_service.h"
+#include "game/loop/startup.h"
+#include "game/loop/timer_service.h"
 #include "tests/Engine/src/world_fixture.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 
 static std::vector<std::string> calls;
 static int32_t demos_left = 0;

@@ -18,7 +18,7 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/world_fixture.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 

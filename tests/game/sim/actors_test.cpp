@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Engine/src/world.h"
-#include "game/script_compile.h"
-#include "game/script_tables.h"
+#include "game/script/script_compile.h"
+#include "game/script/script_tables.h"
 #include "tests/Engine/src/world_fixture.h"
 #include "tests/test_support.h"
 

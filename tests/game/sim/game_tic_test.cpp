@@ -7,7 +7,7 @@
 
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
-#include "game/settings.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "tests/Engine/src/world_fixture.h"
 

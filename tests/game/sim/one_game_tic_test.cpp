@@ -16,7 +16,7 @@
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/world_fixture.h"
-#include "tests/game/loop/loop_fixture.h"
+#include "tests/game/loop/loop_state.h"
 #include "tests/test_support.h"
 
 static std::vector<std::string> calls;

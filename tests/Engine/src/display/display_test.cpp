@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "Engine/src/keyboard.h"
-#include "Engine/src/render.h"
-#include "game/settings.h"
-#include "game/utils.h"
+#include "Engine/src/render_local.h"
+#include "Engine/src/sys/hooks.h"
 #include "tests/test_support.h"
 
 // Sets (or, with null, removes) an environment variable for one scope.
@@ -52,7 +51,6 @@ static void open_headless()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     display_reset();
-    settings_reset();
     keyboard_startup();
     display_open(0, nullptr, "test", nullptr);
 }
@@ -432,7 +430,7 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
         {
             push_key(k.scancode, k.sym, k.down, k.mods);
         }
-        int32_t full_screen = FullScreen;
+        int32_t full_screen = display_full_screen();
         display_pump_events();
         EXPECT_EQ(display_last_scan(), c.pending) << c.what;
         for (uint8_t code : c.down)
@@ -446,7 +444,7 @@ TEST(Display, KeyEventsReachTheKeyboardTables)
         EXPECT_EQ(last_scan, c.last) << c.what;
         if (std::string(c.what).rfind("alt ", 0) == 0)
         {
-            EXPECT_NE(FullScreen, full_screen);
+            EXPECT_NE(display_full_screen(), full_screen);
             EXPECT_EQ(frame_width, 320);
             EXPECT_EQ(frame_height, 240);
             EXPECT_EQ(SDL_GetModState(), KMOD_NONE);
@@ -480,10 +478,10 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
     // drawing's frame address valid.
     uint8_t* first_frame = frame_pixels;
     display_switch_fullscreen();
-    EXPECT_EQ(FullScreen, 1);
+    EXPECT_EQ(display_full_screen(), 1);
     EXPECT_EQ(frame_pixels, first_frame);
     display_switch_fullscreen();
-    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(display_full_screen(), 0);
     EXPECT_EQ(frame_width, 800);
     EXPECT_EQ(frame_height, 600);
     EXPECT_EQ(frame_pixels, first_frame);
@@ -492,23 +490,23 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
     uint8_t* frame = frame_pixels;
     frame_target_kind = TARGET_TILE;
     display_switch_fullscreen();
-    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(display_full_screen(), 0);
     EXPECT_EQ(frame_pixels, frame);
     frame_target_kind = TARGET_DISPLAY;
 
     // Asked for while a frame is drawn, the switch waits until the drawing lets go.
     display_hold_switch(true);
     display_switch_fullscreen();
-    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(display_full_screen(), 0);
     display_hold_switch(false);
-    EXPECT_EQ(FullScreen, 1);
+    EXPECT_EQ(display_full_screen(), 1);
     display_hold_switch(false);
-    EXPECT_EQ(FullScreen, 1) << "one request, one switch";
+    EXPECT_EQ(display_full_screen(), 1) << "one request, one switch";
     display_switch_fullscreen();
 
     display_reset();
     display_switch_fullscreen();  // no window: nothing happens
-    EXPECT_EQ(FullScreen, 0);
+    EXPECT_EQ(display_full_screen(), 0);
 }
 
 static void push_button(Uint8 button, bool down)
@@ -580,27 +578,32 @@ TEST(Display, MouseButtonsAndMotion)
     display_reset();
 }
 
-static void quit_hook()
+static void exit_hook(const char* message)
 {
-    std::fprintf(stderr, "shutdown hook ran\n");
+    std::fprintf(stderr, "orderly exit ran [%s]\n", message);
+    std::exit(0);
 }
 
-TEST(DisplayDeathTest, ClosingTheWindowIsAnOrderlyExit)
+TEST(DisplayDeathTest, ClosingTheWindowTakesTheOrderlyExit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            open_headless();
-            display_set_mode(320, 240);
-            set_shutdown_hook(quit_hook);
-            SDL_Event ev = {};
-            ev.type = SDL_QUIT;
-            SDL_PushEvent(&ev);
-            display_pump_events();
-            std::fprintf(stderr, "still running\n");
-            std::exit(3);
-        },
-        testing::ExitedWithCode(0), "shutdown hook ran");
+    // With the program's exit installed the close goes through it; without one it still ends
+    // the run with code 0.
+    for (bool installed : {true, false})
+    {
+        EXPECT_EXIT(
+            {
+                open_headless();
+                display_set_mode(320, 240);
+                hooks_reset();
+                if (installed)
+                {
+                    set_orderly_exit_hook(exit_hook);
+                }
+                close_window_expecting_exit();
+            },
+            testing::ExitedWithCode(0), installed ? "orderly exit ran \\[\\]" : "");
+    }
 }
 
 TEST(Display, SetvmodeOtherThanTextIsOnlyReported)

@@ -4,8 +4,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "game/timer_service.h"
-
 // Ticks at 120 a second over a span measured from outside: the clock's count must lie
 // within one tick of what the span's shortest and longest readings allow.
 static void expect_ticks(int32_t got, Uint64 shortest_ms, Uint64 longest_ms)
@@ -18,7 +16,6 @@ TEST(Timer, ClockAdvancesAtTheRateWhateverThePolling)
 {
     SDL_Init(SDL_INIT_TIMER);
     timer_reset();
-    timer_service_reset();
     timer_poll();  // not started: nothing
     EXPECT_EQ(game_clock, 0);
 
@@ -55,5 +52,4 @@ TEST(Timer, ClockAdvancesAtTheRateWhateverThePolling)
     // A stopped timer still answers milliseconds (no division by its zero divisor).
     EXPECT_GE(timer_milliseconds(), static_cast<uint32_t>(SDL_GetTicks64() - 1));
     timer_reset();
-    timer_service_reset();
 }

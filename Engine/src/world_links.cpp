@@ -1,0 +1,123 @@
+// Checked map links and the bounded walks.
+#include "Engine/src/world_links.h"
+
+bool sector_is_valid(int sector)
+{
+    return sector >= 0 && sector < sector_count && sector < SECTOR_LIMIT;
+}
+
+static int map_wall_count()
+{
+    return wall_count < 0 ? 0 : (wall_count > WALL_LIMIT ? WALL_LIMIT : wall_count);
+}
+
+bool wall_is_valid(int wall)
+{
+    return wall >= 0 && wall < map_wall_count();
+}
+
+bool sector_wall_range(int sector, int* first, int* end)
+{
+    *first = 0;
+    *end = 0;
+    if (!sector_is_valid(sector))
+    {
+        return false;
+    }
+    int f = sectors[sector].first_wall;
+    int n = sectors[sector].num_walls;
+    if (f < 0 || n < 0 || f + n > map_wall_count())
+    {
+        return false;
+    }
+    *first = f;
+    *end = f + n;
+    return true;
+}
+
+int wall_next_point(int wall)
+{
+    int n = walls[wall].next_point;
+    return wall_is_valid(n) ? n : -1;
+}
+
+int wall_neighbour(int wall)
+{
+    int n = walls[wall].other_sector;
+    return sector_is_valid(n) ? n : -1;
+}
+
+int sector_first_sprite(int sector)
+{
+    if (sector < 0 || sector >= SECTOR_LIMIT)
+    {
+        return -1;
+    }
+    int i = sector_list_head[sector];
+    return (i >= 0 && i < SPRITE_LIMIT) ? i : -1;
+}
+
+int sector_next_sprite(int sprite)
+{
+    int i = sector_list_next[sprite];
+    return (i >= 0 && i < SPRITE_LIMIT) ? i : -1;
+}
+
+// --- Walls of a sector ------------------------------------------------------------------------
+
+sector_walls::sector_walls(int sector, bool walk_backward) : backward(walk_backward)
+{
+    sector_wall_range(sector, &first_wall, &end_wall);
+}
+
+static int wall_at(const sector_walls& walk, int k)
+{
+    return walk.backward ? walk.end_wall - 1 - k : walk.first_wall + k;
+}
+
+// Moves k past the walls whose next point is out of range.
+static int skip_bad_links(const sector_walls& walk, int k)
+{
+    int count = walk.end_wall - walk.first_wall;
+    while (k < count && wall_next_point(wall_at(walk, k)) < 0)
+    {
+        k++;
+    }
+    return k;
+}
+
+wall_link_t sector_walls::iterator::operator*() const
+{
+    int w = wall_at(*walk, k);
+    return wall_link_t{w, wall_next_point(w)};
+}
+
+sector_walls::iterator& sector_walls::iterator::operator++()
+{
+    k = skip_bad_links(*walk, k + 1);
+    return *this;
+}
+
+sector_walls::iterator sector_walls::begin() const
+{
+    return iterator{this, skip_bad_links(*this, 0)};
+}
+
+sector_walls::iterator sector_walls::end() const
+{
+    return iterator{this, end_wall - first_wall};
+}
+
+// --- Sprites of a sector ----------------------------------------------------------------------
+
+sector_sprites::iterator& sector_sprites::iterator::operator++()
+{
+    count++;
+    sprite = count < SPRITE_LIMIT ? sector_next_sprite(sprite) : -1;
+    return *this;
+}
+
+sector_sprites::iterator sector_sprites::begin() const
+{
+    return iterator{sector_first_sprite(sector), 0};
+}

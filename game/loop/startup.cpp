@@ -1,0 +1,417 @@
+// Program entry: start-up steps in their fixed order, the orderly exit.
+#include "game/loop/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "Engine/src/archive.h"
+#include "Engine/src/crc.h"
+#include "Engine/src/display/display.h"
+#include "Engine/src/display/timer.h"
+#include "Engine/src/engine.h"
+#include "Engine/src/keyboard.h"
+#include "Engine/src/palette.h"
+#include "Engine/src/strutil.h"
+#include "Engine/src/sys/console.h"
+#include "Engine/src/sys/hooks.h"
+#include "Engine/src/sys/paths.h"
+#include "Engine/src/tiles.h"
+#include "game/config/command_line.h"
+#include "game/config/config.h"
+#include "game/config/control.h"
+#include "game/loop/main_loop.h"
+#include "game/loop/rts.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
+#include "game/loop/trace.h"
+#include "game/loop/utils.h"
+#include "game/script/script_compile.h"
+
+constexpr int VERSION_MAJOR = 1;
+constexpr int VERSION_MINOR = 0;
+
+const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
+    {0x983AD923u, "SHAREWARE 1.3D", 11035779},
+    {0xBBC9CE44u, "FULL 1.3D     ", 26524524},
+    {0xF514A6ACu, "KORVANITE 1.4 ", 44348015},
+    {0xFD3DCFF1u, "ZIRKEN 1.5    ", 44356548},
+    {0u, "HACK/UNKNOWN  ", 0},
+};
+
+// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
+// which are idle until the first map is loaded, until those records exist.
+static char script_text_buffer[SCRIPT_TEXT_SIZE];
+
+uint8_t addon_content = 0;
+uint32_t program_crc = 0;
+uint8_t tics_enabled = 0;
+uint8_t quick_exit_started = 0;
+char base_archive_path[BASE_PATH_SIZE];
+
+void startup_reset()
+{
+    addon_content = 0;
+    program_crc = 0;
+    tics_enabled = 0;
+    quick_exit_started = 0;
+    base_archive_path[0] = 0;
+}
+
+// Reads console keys until accept() takes one; the end of input is a refusal.
+static int ask_key(bool (*accept)(int))
+{
+    for (;;)
+    {
+        int key = console_read_key();
+        if (key < 0)
+        {
+            fatal_error(EXIT_ORDERLY, "\nNo answer on standard input: taken as a refusal.\n");
+        }
+        if (accept(key))
+        {
+            return key;
+        }
+    }
+}
+
+static int candidate_count = 0;
+
+static bool accept_candidate(int key)
+{
+    return key >= '1' && key < '1' + candidate_count;
+}
+
+static bool accept_yes_no(int key)
+{
+    return std::tolower(key) == 'y' || std::tolower(key) == 'n';
+}
+
+void find_base_archive(char* path)
+{
+    static char names[MAX_BASE_CANDIDATES][256];
+    static int64_t sizes[MAX_BASE_CANDIDATES];
+    const char* pattern = "brax3d*.grp";
+    char shown[GAME_DIR_SIZE + 16];
+    const char* folder = "";
+    str_copy(shown, sizeof(shown), pattern);
+    path[0] = 0;
+    if (game_dir()[0] != 0 &&
+        sys_find_files(game_dir(), pattern, names, sizes, MAX_BASE_CANDIDATES) > 0)
+    {
+        folder = game_dir();
+        sys_join_path(shown, sizeof(shown), folder, pattern);
+    }
+    std::printf("Searching '%s':\n\n", shown);
+    int found = sys_find_files(folder, pattern, names, sizes, MAX_BASE_CANDIDATES);
+    if (found == 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "Can't find '%s'\n", shown);
+    }
+    if (found > MAX_BASE_CANDIDATES)
+    {
+        found = MAX_BASE_CANDIDATES;
+    }
+    for (int i = 0; i < found; i++)
+    {
+        std::printf("Found GRP #%d:\t%d Bytes\t %s \n", i + 1, static_cast<int>(sizes[i]), names[i]);
+    }
+    int chosen = 0;
+    if (found > 1)
+    {
+        std::printf("\n-> Choose a base GRP file from 1 to %c: ", '0' + found);
+        candidate_count = found;
+        int key = ask_key(accept_candidate);
+        std::printf("%c\n", key);
+        chosen = key - '1';
+    }
+    if (folder[0] != 0)
+    {
+        str_format(path, BASE_PATH_SIZE, "%s/%s", folder, names[chosen]);
+    }
+    else
+    {
+        str_format(path, BASE_PATH_SIZE, "./%s", names[chosen]);
+    }
+}
+
+// Step 4: which add-on content the archives hold, by the first member file found.
+static void probe_addon_content()
+{
+    static const struct
+    {
+        const char* name;
+        uint8_t value;
+    } probes[] = {{"BRAXDC9.MAP", 4}, {"BRAXSW.BIN", 1}, {"E4L11.MAP", 3}, {"E3L11.MAP", 2}};
+    addon_content = 0;
+    for (const auto& probe : probes)
+    {
+        int h = file_open(probe.name, 0);
+        if (h >= 0)
+        {
+            file_close(h);
+            addon_content = probe.value;
+            return;
+        }
+    }
+}
+
+// Step 5: the data edition by the base archive's CRC-32.
+static void identify_edition()
+{
+    uint32_t crc = archive_crc_list[0];
+    for (int i = 0; i < KNOWN_EDITION_COUNT - 1; i++)
+    {
+        if (known_editions[i].crc == crc)
+        {
+            std::printf("GRP identified as: %s\n", known_editions[i].name);
+            return;
+        }
+    }
+    std::printf("The content of your original BASE *.GRP is corrupted. CRC=%X\n"
+                "You may run in troubles. Official GRP are:\n\n",
+                crc);
+    for (int i = 0; i < KNOWN_EDITION_COUNT - 1; i++)
+    {
+        std::printf("%s -> CRC32=%X  Size=%d bytes\n", known_editions[i].name, known_editions[i].crc,
+                    known_editions[i].size);
+    }
+    std::printf("\nYou should try to get one of these GRP only as a base GRP\n"
+                "Do you want to continue anyway? (Y/N): ");
+    int key = std::tolower(ask_key(accept_yes_no));
+    std::printf("%c\n", key);
+    if (key == 'n')
+    {
+        fatal_error(EXIT_ORDERLY, "%s", "");
+    }
+}
+
+// Step 6: CRC-32 of the program file; /proc/self/exe when argument 0 is a bare name.
+static void compute_program_crc(const char* argv0)
+{
+    program_crc = 0;
+    int fd = sys_open_read(argv0);
+    if (fd < 0)
+    {
+        fd = sys_open_read("/proc/self/exe");
+    }
+    if (fd < 0)
+    {
+        return;
+    }
+    int64_t size = sys_file_length(fd);
+    if (size > 0 && size < INT32_MAX)
+    {
+        uint8_t* buf = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size)));
+        if (buf != nullptr)
+        {
+            ssize_t got = read(fd, buf, static_cast<size_t>(size));
+            if (got == size)
+            {
+                program_crc = crc32_update(buf, static_cast<int32_t>(size), 0);
+            }
+            std::free(buf);
+        }
+    }
+    close(fd);
+}
+
+static int32_t current_clock()
+{
+    return game_clock;
+}
+
+void shutdown_callback()
+{
+    timer_stop();
+    stop_engine();
+    control_close();
+    CONFIG_WriteSetup();
+    keyboard_clear_keys();
+}
+
+void game_exit(const char* message, int code)
+{
+    char text[256];
+    str_copy(text, sizeof(text), message != nullptr ? message : "");
+    run_shutdown_hook();
+    if (text[0] != 0)
+    {
+        setvmode(3);
+        if (std::strcmp(text, " ") == 0)
+        {
+            text[0] = 0;
+        }
+        std::printf("\n%s\n", text);
+    }
+    close_all_archives();
+    std::remove("brax3d.tmp");
+    fatal_error(code, "%s", "");
+}
+
+// The engine's exit hook takes only the message: the user closed the window.
+[[noreturn]] static void exit_from_engine(const char* message)
+{
+    game_exit(message);
+}
+
+void install_engine_hooks()
+{
+    set_timer_service_hook(timer_service);
+    set_orderly_exit_hook(exit_from_engine);
+    display_use_full_screen_setting(&FullScreen);
+}
+
+void program_entry(int argc, char** argv)
+{
+    install_engine_hooks();
+
+    // 1. Banner and arguments.
+    std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
+    for (int i = 0; i < argc; i++)
+    {
+        std::printf("ARG %d: %s\n", i, argv[i]);
+    }
+    stored_argc = argc;
+    stored_argv = argv;
+    run_hook_start();
+
+    // 2.
+    game_settings.player_count = 1;
+
+    // 3. The base archive. The game folder it is searched in comes from the command line,
+    // which is parsed whole only later.
+    prescan_game_dir(argc, argv);
+    find_base_archive(base_archive_path);
+    if (base_archive_path[0] == 0 || open_archive(base_archive_path) < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE,
+                    "Could not initialize any original BASE brax3d*.grp file\n"
+                    "Even if you are playing a custom GRP you still need\n"
+                    "an original base GRP file as Shareware/Full 1.3D GRP or\n"
+                    "the v1.5 ZIRKEN GRP file. Such a file seems to be missing\n"
+                    "or is corrupted\n");
+    }
+
+    // 4.-6.
+    probe_addon_content();
+    identify_edition();
+    compute_program_crc(argc > 0 ? argv[0] : "");
+
+    // 7.
+    parse_command_line(argc, argv);
+
+    // 8.
+    display_open(argc, argv, "Brax Harlo 3D", "Brax3D");
+
+    // 9.
+    if (option_heap_line != 0)
+    {
+        std::printf("Using %d bytes for heap.\n", 67108864);
+    }
+
+    // 10.
+    set_shutdown_hook(shutdown_callback);
+
+    // 11.
+    keyboard_startup();
+
+    // 12.
+    setup_locate_file();
+    CONFIG_ReadSetup();
+
+    // 13. The game script.
+    script_compile(con_file_name, script_text_buffer, 0);
+
+    // 14.
+    setup_apply_run_options();
+
+    // 15.
+    control_open(ControllerType, current_clock, TickRate);
+
+    // 16.
+    start_engine();
+    timer_start(TickRate);
+
+    // 17. The art headers; the cache is started here.
+    std::printf("Loading art header.\n");
+    if (load_art_header("tiles000.art") < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
+    }
+
+    // 18.
+    read_save_slot_names();
+
+    // 22.
+    if (net_mode == 255)
+    {
+        net_mode = 1;
+    }
+
+    // 24.
+    if (autoaim_vote != 0)
+    {
+        game_settings.auto_aim = 0;
+    }
+
+    // 25. The timbre bank is only looked up; nothing reads it.
+    std::printf("loadtmb()\n");
+    int timbres = file_open("b3dtimbr.tmb", 1);
+    if (timbres >= 0)
+    {
+        file_close(timbres);
+    }
+
+    // 27.
+    if (net_player_count >= 2)
+    {
+        game_settings.player_count = net_player_count;
+    }
+    else if (user_map_name[0] != 0)
+    {
+        game_settings.chosen_level = 7;
+        game_settings.chosen_episode = 0;
+        game_settings.start_action = 1;
+    }
+
+    // 29.-30.
+    if (game_settings.player_count > 1)
+    {
+        start_player_count = static_cast<uint8_t>(game_settings.player_count);
+    }
+    game_settings.level_in_play = -1;
+
+    // 31.
+    RTS_Start(game_settings.rts_file_name);
+    if (numlumps > 0)
+    {
+        std::printf("Using .RTS file:%s\n", game_settings.rts_file_name);
+    }
+
+    // 32.
+    std::printf("Loading palette/lookups.\n");
+    if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
+    {
+        std::printf("\nVESA driver for ( %i * %i ) not found/supported!\n", frame_width,
+                    frame_height);
+        ScreenWidth = 320;
+        ScreenHeight = 200;
+        enter_graphics_mode(320, 200);
+    }
+
+    // 34. Brightness with the own player's palette, which is the base palette until the
+    // player record gives players palettes of their own.
+    apply_brightness(game_settings.brightness / 4, base_palette);
+
+    // 35.
+    if (key_state[KEY_ESCAPE] != 0)
+    {
+        game_exit(" ");
+    }
+
+    // 38.
+    main_loop();
+}
