@@ -22,6 +22,9 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/game_view.h"
+#include "game/loop/input_fifo.h"
+#include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -29,6 +32,8 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/script/script_compile.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/player_tic.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -264,9 +269,22 @@ void install_engine_hooks()
     display_use_full_screen_setting(&FullScreen);
 }
 
+static void sample_own_input()
+{
+    sample_local_input(my_player);
+}
+
+void install_game_services()
+{
+    game_tic_seams.process_player_tic = process_player_tic;
+    input_services.sample_local_input = sample_own_input;
+    loop_services.draw_game_view = draw_game_view;
+}
+
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_game_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
