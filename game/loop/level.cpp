@@ -41,6 +41,7 @@ uint8_t extra_palettes[EXTRA_PALETTES][PALETTE_BYTES];
 level_seams_t level_seams{};
 
 const char too_many_player_sprites_text[] = "\nToo many player sprites (max 16.)";
+const char no_player_sprites_text[] = "\nNo player sprites in the map.";
 const char too_many_cycling_sectors_text[] = "\nToo many cycling sectors.";
 const char too_many_switches_text[] = "\nToo many switches (64 max).";
 const char too_many_mirrors_text[] = "\nToo many mirrors (64 max.)";
@@ -154,6 +155,13 @@ void reset_player_for_level(int16_t p)
         return;
     }
     player_rec& pl = players[p];
+    pl.last_x = pl.safe_x = pl.pos_x;
+    pl.last_y = pl.safe_y = pl.pos_y;
+    pl.prev_z = pl.pos_z;
+    pl.prev_angle = pl.angle;
+    pl.body_sprite = -1;
+    pl.last_health = 0;
+    pl.body_pal = 0;
     pl.horizon = 100;
     pl.prev_horizon = 100;
     pl.horizon_offset = 0;
@@ -359,7 +367,7 @@ static void scan_markers()
             players[0].exit_y = s.y;
             continue;
         }
-        if (s.tile == PICTURE_SHADE_CYCLER && s.lotag != -1)
+        if (s.tile == PICTURE_SHADE_CYCLER)
         {
             if (shade_cycler_count >= MAX_CYCLING_SECTORS)
             {
@@ -555,43 +563,21 @@ void prelevel_scan(uint8_t state)
 
 // ---- Players ----
 
-struct carried_state_t
-{
-    uint8_t has_weapon[MAX_WEAPONS];
-    int16_t ammo[MAX_WEAPONS];
-    int16_t weapon, armour, boots, mask, jetpack, night_vision, holo, medkit, steroids;
-    uint8_t inventory_item;
-};
-
-static void carry_out(const player_rec& pl, carried_state_t& c)
-{
-    std::memcpy(c.has_weapon, pl.has_weapon, sizeof(c.has_weapon));
-    std::memcpy(c.ammo, pl.ammo, sizeof(c.ammo));
-    c.weapon = pl.weapon;
-    c.armour = pl.armour;
-    c.boots = pl.boots_amount;
-    c.mask = pl.mask_amount;
-    c.jetpack = pl.jetpack_fuel;
-    c.night_vision = pl.night_vision_amount;
-    c.holo = pl.holo_amount;
-    c.medkit = pl.medkit_amount;
-    c.steroids = pl.steroids_amount;
-    c.inventory_item = pl.inventory_item;
-}
-
-static void carry_in(player_rec& pl, const carried_state_t& c)
+// What a co-operative game carries from one level to the next: weapons, ammunition and
+// inventory.
+static void carry_in(player_rec& pl, const player_rec& c)
 {
     std::memcpy(pl.has_weapon, c.has_weapon, sizeof(c.has_weapon));
     std::memcpy(pl.ammo, c.ammo, sizeof(c.ammo));
     pl.weapon = c.weapon;
     pl.armour = c.armour;
-    pl.boots_amount = c.boots;
-    pl.mask_amount = c.mask;
-    pl.jetpack_fuel = c.jetpack;
-    pl.night_vision_amount = c.night_vision;
-    pl.holo_amount = c.holo;
-    pl.medkit_amount = c.medkit;
-    pl.steroids_amount = c.steroids;
+    pl.boots_amount = c.boots_amount;
+    pl.mask_amount = c.mask_amount;
+    pl.jetpack_fuel = c.jetpack_fuel;
+    pl.night_vision_amount = c.night_vision_amount;
+    pl.holo_amount = c.holo_amount;
+    pl.medkit_amount = c.medkit_amount;
+    pl.steroids_amount = c.steroids_amount;
     pl.inventory_item = c.inventory_item;
 }
 
@@ -638,7 +624,8 @@ static void name_computer_players()
     }
 }
 
-static void place_body(int16_t sprite, int16_t p, uint8_t state, int32_t* colour)
+static void place_body(int16_t sprite, int16_t p, int16_t health_left, uint8_t state,
+                       int32_t* colour)
 {
     sprite_rec& s = sprites[sprite];
     player_rec& pl = players[p];
@@ -649,8 +636,8 @@ static void place_body(int16_t sprite, int16_t p, uint8_t state, int32_t* colour
     s.scale_y = 36;
     s.clipdist = 64;
     s.vel_y = p;
-    bool carried = (state & LEVEL_NEXT_LEVEL) != 0 && pl.last_health > 0;
-    s.aux = static_cast<int16_t>(carried ? pl.last_health : max_player_health);
+    bool carried = (state & LEVEL_NEXT_LEVEL) != 0 && health_left > 0;
+    s.aux = static_cast<int16_t>(carried ? health_left : max_player_health);
     pl.last_health = s.aux;
     if (s.palette == 0)
     {
@@ -671,17 +658,19 @@ void place_players(uint8_t state)
     game_settings_t& g = game_settings;
     const bool demo = (state & LEVEL_DEMO_PLAYBACK) != 0;
     // 1.
-    static carried_state_t carried[MAX_PLAYERS];
+    static player_rec carried[MAX_PLAYERS];
     bool carry = !demo && g.player_count > 1 && g.game_mode == MODE_COOPERATIVE &&
                  g.level_in_play >= 0;
     if (carry)
     {
-        for (int32_t p = 0; p < MAX_PLAYERS; p++)
-        {
-            carry_out(players[p], carried[p]);
-        }
+        std::memcpy(carried, players, sizeof(carried));
     }
-    // 2.
+    // 2. The health each player ended the last level with, for a level that carries it.
+    static int16_t health_left[MAX_PLAYERS];
+    for (int32_t p = 0; p < MAX_PLAYERS; p++)
+    {
+        health_left[p] = players[p].last_health;
+    }
     reset_player_for_level(0);
     for (int32_t p = 1; p < MAX_PLAYERS; p++)
     {
@@ -733,12 +722,17 @@ void place_players(uint8_t state)
         sp.sector = sprites[i].sector;
         if (next < chain_count)
         {
-            place_body(i, chain[next++], state, &colour);
+            int16_t p = chain[next++];
+            place_body(i, p, health_left[p], state, &colour);
         }
         else
         {
             release_sprite(i);
         }
+    }
+    if (start_point_count == 0)
+    {
+        game_exit(no_player_sprites_text, EXIT_FAILURE_CODE);
     }
 }
 

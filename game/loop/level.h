@@ -80,6 +80,7 @@ extern level_seams_t level_seams;
 
 // The farewells of level entry.
 extern const char too_many_player_sprites_text[];
+extern const char no_player_sprites_text[];  // a map without a start refused
 extern const char too_many_cycling_sectors_text[];
 extern const char too_many_switches_text[];
 extern const char too_many_mirrors_text[];

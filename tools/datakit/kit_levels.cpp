@@ -3,15 +3,7 @@
 // the script's actors and items, their pictures numbered as NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_map.h"
-
-constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3030;
-constexpr int16_t PIC_FOREMAN = 3060;
-constexpr int16_t PIC_TONIC = 3100;
-constexpr int16_t PIC_CELLPACK = 3101;
-constexpr int16_t PIC_BADGE = 3102;
-constexpr int16_t PIC_BEACON = 3130;
-constexpr int16_t PIC_COGWHEEL = 3140;
+#include "tools/datakit/kit_sample_level.h"
 
 constexpr int32_t EYE_HEIGHT = 9728;  // start z above the floor
 
@@ -30,6 +22,8 @@ static void start_in(kit_map_desc_t& d, int32_t x, int32_t y, int16_t angle, int
     d.start_z = d.rooms[static_cast<size_t>(room)].floor_z - EYE_HEIGHT;
     d.start_angle = angle;
     d.start_room = room;
+    // The start a one-player game puts its player on.
+    place(d, x, y, 1405, room, angle);
 }
 
 // Gear loft: four rooms in a row whose floors step up and ceilings step down.

@@ -23,16 +23,6 @@ constexpr int16_t PIC_HEALTH = 51;
 constexpr int16_t PIC_PLAYER = 1405;
 constexpr int16_t PIC_SWITCH = 132;
 constexpr int16_t PIC_DOOR = 150;
-// Pictures of the sample script (NAMES.CON).
-constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3030;
-constexpr int16_t PIC_FOREMAN = 3060;
-constexpr int16_t PIC_TONIC = 3100;
-constexpr int16_t PIC_CELLPACK = 3101;
-constexpr int16_t PIC_BADGE = 3102;
-constexpr int16_t PIC_BEACON = 3130;
-constexpr int16_t PIC_COGWHEEL = 3140;
-
 constexpr int32_t EYE_HEIGHT = 9728;
 
 struct box_t
@@ -164,6 +154,15 @@ kit_map_t kit_sample_level()
         {4608, 3072, 8192, 5120, -18432, 1024, 1, 10, 4, 0, 0},            // lamp room
     };
     kit_map_t m = map_of_boxes(boxes);
+
+    // The door's faces on both sides show the door.
+    for (wall_rec& w : m.walls)
+    {
+        if (w.other_sector == DOOR)
+        {
+            w.tile = PIC_DOOR;
+        }
+    }
 
     // The lift's switch on the corridor's north wall; the lift's activator shares its tag.
     constexpr int16_t LIFT_CHANNEL = 40;

@@ -8,6 +8,16 @@
 
 constexpr int32_t STRESS_ACTORS = 500;
 
+// Pictures of the sample script's actors and items (NAMES.CON).
+constexpr int16_t PIC_SKITTER = 3000;
+constexpr int16_t PIC_WARDEN = 3030;
+constexpr int16_t PIC_FOREMAN = 3060;
+constexpr int16_t PIC_TONIC = 3100;
+constexpr int16_t PIC_CELLPACK = 3101;
+constexpr int16_t PIC_BADGE = 3102;
+constexpr int16_t PIC_BEACON = 3130;
+constexpr int16_t PIC_COGWHEEL = 3140;
+
 // The records of WORKS1.MAP and of STRESS.MAP.
 kit_map_t kit_sample_level();
 kit_map_t kit_stress_map();

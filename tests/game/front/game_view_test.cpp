@@ -70,8 +70,8 @@ TEST_F(GameView, PosesOfTheSampleLevel)
         int32_t tics;
         uint32_t crc;
     } poses[] = {
-        {"at the start", test_input(0, 0), 1, 0x1916cf89u},
-        {"walked up to the hall's wall", test_input(1280, 0), 20, 0xbb2d7359u},
+        {"at the start", test_input(0, 0), 1, 0x94bdfd2au},
+        {"walked up to the hall's wall", test_input(1280, 0), 20, 0xb3fa230au},
         {"turned left", test_input(0, 0, 0, -64), 8, 0xb15293e1u},
         {"looking up", test_input(0, 0, ACTION_LOOK_UP), 4, 0x59339353u},
         {"crouched", test_input(0, 0, ACTION_CROUCH), 10, 0x8b73a305u},
