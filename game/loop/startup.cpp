@@ -32,7 +32,9 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actors.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player_tic.h"
 
@@ -47,9 +49,8 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0u, "HACK/UNKNOWN  ", 0},
 };
 
-// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
-// which are idle until the first map is loaded, until those records exist.
-static char script_text_buffer[SCRIPT_TEXT_SIZE];
+// The script's text is read into the actor records' storage, idle until the first map load.
+static_assert(sizeof(actors) == SCRIPT_TEXT_SIZE);
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -281,6 +282,12 @@ static void prepare_camera_sprites(int32_t x, int32_t y, int32_t, int16_t angle)
     prepare_visible_sprites(x, y, angle, RATIO_FULL);
 }
 
+static void set_camera_distance(int32_t distance, int32_t time)
+{
+    camera_distance = distance;
+    camera_distance_time = time;
+}
+
 void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
@@ -289,6 +296,7 @@ void install_game_services()
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
     local_input_seams.update_view_window = update_view_window;
+    script_seams.set_camera_distance = set_camera_distance;
 }
 
 void program_entry(int argc, char** argv)
@@ -352,7 +360,7 @@ void program_entry(int argc, char** argv)
     CONFIG_ReadSetup();
 
     // 13. The game script.
-    script_compile(con_file_name, script_text_buffer, 0);
+    script_compile(con_file_name, reinterpret_cast<char*>(actors), 0);
 
     // 14.
     setup_apply_run_options();

@@ -44,3 +44,6 @@ void make_kit_levels(kit_t& kit);
 void make_kit_sample_level(kit_t& kit);
 void make_kit_anm(kit_t& kit);
 void make_kit_rts(kit_t& kit);
+// The sample script's sounds, by their file names: tones, noise bursts and chirps in several
+// VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
+void make_kit_sounds(kit_t& kit);
