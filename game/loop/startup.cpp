@@ -279,7 +279,7 @@ static void play_level_music(int32_t level_index)
     }
 }
 
-// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// The tic, the interpreter, the picture classes, the player tic and level entry play their sounds and songs
 // through the sound layer; its positions follow the listener every second tic.
 static void connect_sound_layer()
 {
@@ -296,6 +296,9 @@ static void connect_sound_layer()
     script_seams.sound_first_owner = sound_first_owner;
     picture_class_seams.sound_play_sprite = sound_play_sprite;
     picture_class_seams.sound_play = play_unplaced;
+    player_tic_seams.sound_play_sprite = sound_play_sprite;
+    player_tic_seams.sound_is_playing = sound_is_playing;
+    player_tic_seams.sound_stop_sprite = sound_stop_sprite;
 }
 
 void shutdown_callback()
