@@ -8,6 +8,7 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
+#include "game/front/game_view.h"
 #include "game/front/status_bar.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
@@ -17,7 +18,6 @@ char message_lines[MESSAGE_LINES][MESSAGE_LINE_SIZE];
 int16_t message_timers[MESSAGE_LINES];
 int16_t message_y = MESSAGE_BASE_FULL;
 int16_t chat_prompt_y = MESSAGE_BASE_FULL;
-uint8_t border_redraw = 0;
 
 static constexpr int32_t ONE = 65536;
 
@@ -271,5 +271,4 @@ void text_reset()
     std::memset(message_timers, 0, sizeof(message_timers));
     message_y = MESSAGE_BASE_FULL;
     chat_prompt_y = MESSAGE_BASE_FULL;
-    border_redraw = 0;
 }

@@ -1,7 +1,7 @@
 // Text on the game screen drawn from picture tiles (the large and the small font), the
 // weapon and hand tiles in the view window, the four-line message history and the players'
-// quotes. Owns the message lines with their timers, the message position and the border
-// redraw request.
+// quotes. Owns the message lines with their timers and the message position; sets the game
+// view's border redraw request.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,6 @@ extern int16_t message_timers[MESSAGE_LINES];
 // the tics toward the chat prompt's base row.
 extern int16_t message_y;
 extern int16_t chat_prompt_y;
-// The view border must be drawn again (read and cleared by the game view).
-extern uint8_t border_redraw;
 
 // Large-font text at (x, y) in palette 0, centred when x is TEXT_CENTRE_X; the text ends at
 // its first character outside '!'..'~' other than a space. Returns x after the text.

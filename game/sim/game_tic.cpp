@@ -7,6 +7,7 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "audio/sound.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
@@ -219,6 +220,10 @@ static void remove_quitters()
         }
         game_settings.player_count--;
         net_player_count--;
+        if (net_player_count < 2)
+        {
+            sound_play(177);
+        }
         status_bar_redraw = 1;
         if (tic_steps.kill_player_now != nullptr)
         {

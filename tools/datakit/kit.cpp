@@ -45,4 +45,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_anm(kit);
     make_kit_rts(kit);
     make_kit_sounds(kit);
+    make_kit_music(kit);
 }

@@ -10,6 +10,7 @@
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
+#include "game/front/game_view.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/settings.h"
