@@ -426,6 +426,7 @@ void install_game_services()
     overlay_services.draw_camera_view = draw_camera_view;
     overlay_services.update_view_window = update_view_window;
     overlay_services.frag_bar_height = frag_bar_height;
+    overlay_services.restart_clock_from_last_tic = [] { game_clock = last_tic_time; };
     overlay_services.predicted_view = predicted_map_view;
     overlay_services.view_palette_colours = view_palette_colours;
 }
