@@ -29,6 +29,7 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/script/script_compile.h"
+#include "game/sim/actors.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -41,9 +42,8 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0u, "HACK/UNKNOWN  ", 0},
 };
 
-// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
-// which are idle until the first map is loaded, until those records exist.
-static char script_text_buffer[SCRIPT_TEXT_SIZE];
+// The script's text is read into the actor records' storage, idle until the first map load.
+static_assert(sizeof(actors) == SCRIPT_TEXT_SIZE);
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -323,7 +323,7 @@ void program_entry(int argc, char** argv)
     CONFIG_ReadSetup();
 
     // 13. The game script.
-    script_compile(con_file_name, script_text_buffer, 0);
+    script_compile(con_file_name, reinterpret_cast<char*>(actors), 0);
 
     // 14.
     setup_apply_run_options();

@@ -4,7 +4,7 @@
 #include "Engine/src/geometry.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
-#include "game/script_tables.h"
+#include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player_local.h"
 #include "game/sim/player_tic.h"

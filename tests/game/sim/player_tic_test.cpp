@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Engine/src/world.h"
-#include "game/script_tables.h"
-#include "game/settings.h"
+#include "game/script/script_tables.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/clip_fixture.h"
