@@ -30,6 +30,7 @@
 #include "game/loop/utils.h"
 #include "game/script/script_compile.h"
 #include "game/sim/actors.h"
+#include "game/sim/sector_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -267,6 +268,7 @@ void install_engine_hooks()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_sector_logic();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

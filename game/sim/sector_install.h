@@ -1,0 +1,8 @@
+// Hands the sector logic's routines to the modules that call them through their seams: the
+// game tic (special-action input, sector checks and use key, height animations, animated
+// walls), the script interpreter (operate, respawnhitag) and the player tic (wall contact,
+// sector triggers and the tag predicates). No state.
+#pragma once
+
+// Installs every routine above (start-up; tests that run the whole tic).
+void install_sector_logic();
