@@ -3,6 +3,7 @@
 // NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_map.h"
+#include "tools/datakit/kit_sector_map.h"
 
 constexpr int16_t PIC_SKITTER = 3000;
 constexpr int16_t PIC_WARDEN = 3030;
@@ -32,7 +33,8 @@ static void start_in(kit_map_desc_t& d, int32_t x, int32_t y, int16_t angle, int
     d.start_room = room;
 }
 
-// Lamp room: three rooms in an L, the east one lower, the south one raised.
+// Lamp room: three rooms in an L, the east one lower, the south one raised; a switch, a door,
+// the level exit, a lift and a secret place join them (kit_sector_map.cpp).
 static kit_map_desc_t works1()
 {
     kit_map_desc_t d{};
@@ -98,7 +100,9 @@ static kit_map_desc_t spare()
 
 void make_kit_levels(kit_t& kit)
 {
-    kit_add(kit, "WORKS1.MAP", map_bytes(map_from_description(works1())));
+    kit_map_t lamp_room = map_from_description(works1());
+    kit_add_sample_sector_features(lamp_room);
+    kit_add(kit, "WORKS1.MAP", map_bytes(lamp_room));
     kit_add(kit, "WORKS2.MAP", map_bytes(map_from_description(works2())));
     kit_add(kit, "VAULTS1.MAP", map_bytes(map_from_description(vaults1())));
     kit_add(kit, "SPARE.MAP", map_bytes(map_from_description(spare())));
