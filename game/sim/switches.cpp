@@ -229,11 +229,11 @@ int32_t sector_sound_trigger(int16_t sector, int16_t sprite)
     {
         if (stop < SOUND_SPRITE_STOP_LIMIT)
         {
-            if (stop != 0)
+            if (stop != 0 && valid_sound(stop))
             {
                 sector_sound_at_sprite(stop, at);
             }
-            if ((sound_flags(start) & SOUND_LOOPS) != 0 || (stop != 0 && stop != start))
+            if (valid_sound(start) && ((sound_flags(start) & SOUND_LOOPS) != 0 || (stop != 0 && stop != start)))
             {
                 sector_sound_stop(start);
             }
@@ -242,11 +242,12 @@ int32_t sector_sound_trigger(int16_t sector, int16_t sprite)
     }
     else if ((sound_flags(start) & SOUND_NO_ATTENUATION) == 0)
     {
-        if (start != 0)
+        // Map numbers outside the sound table play and stop nothing.
+        if (start != 0 && valid_sound(start))
         {
             sector_sound_at_sprite(start, at);
         }
-        if (stop != 0 && stop != start && stop < SOUND_SPRITE_STOP_LIMIT)
+        if (stop != 0 && stop != start && valid_sound(stop))
         {
             sector_sound_stop(stop);
         }
