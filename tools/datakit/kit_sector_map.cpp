@@ -157,7 +157,7 @@ static void add_sprites(kit_sector_map_t& k)
     s.respawn = marker(m, ROOM_MARKERS, 4, 9, 11, 80, 0);
     s.respawn_enemy = marker(m, ROOM_MARKERS, 6, 9, 11, 80, 1680);
     s.camera = marker(m, ROOM_CAMERA, 2, 621, 1, 90, 0);
-    s.screen = add_sprite(m, room_sector(ROOM_CAMERA), room_x(ROOM_CAMERA, 512), -900, 499, 0, 0, 90, 0);
+    s.screen = add_sprite(m, room_sector(ROOM_CAMERA), room_x(ROOM_CAMERA, 512), -900, 499, 0, 1, 90, 0);
     s.secret_button = add_sprite(m, room_sector(ROOM_SECRET_BUTTON), room_x(ROOM_SECRET_BUTTON, 512), -900, 142, 0,
                                  4, 0, 0);
     m.sprites[static_cast<size_t>(s.secret_button)].palette = 3;

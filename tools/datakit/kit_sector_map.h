@@ -49,7 +49,7 @@ enum kit_sector_room_t : int16_t
     ROOM_ACTIVATED,       // 16, floor -4096, activator of tag 50
     ROOM_ACTIVATED_DOOR,  // 22, closed at -8192, activators of tag 51 (high tag 1) and 52 (2)
     ROOM_MARKERS,         // master switch 70, respawn points 80 (one for an enemy picture)
-    ROOM_CAMERA,          // camera 621 of tag 90 and its screen 499
+    ROOM_CAMERA,          // camera 621 of tag 90 and its screen 499 (low tag 1, high tag 90)
     ROOM_SECRET_BUTTON,   // button 142, palette 3, low tag 4
     ROOM_SCENERY,         // shade cycler 7, speed marker 10, touch plate 3, locator 6
     ROOM_SWITCHES,        // switch sprites; its north wall is switch 136 of tag 101

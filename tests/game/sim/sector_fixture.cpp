@@ -71,10 +71,10 @@ const kit_sector_map_t& load_sector_map()
     {
         scan_animated_wall(w);
     }
-    // The switches and markers are pictures of 32 by 64 texels.
+    // The switches and markers are narrow pictures: a use ray meets only the one it aims at.
     for (const sprite_rec& s : loaded_map.map.sprites)
     {
-        set_test_tile(s.tile, 32, 64);
+        set_test_tile(s.tile, 8, 64);
     }
     return loaded_map;
 }
