@@ -22,6 +22,7 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/level.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -268,6 +269,7 @@ void install_engine_hooks()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_level_services();
     install_sector_logic();
 
     // 1. Banner and arguments.
@@ -403,6 +405,10 @@ void program_entry(int argc, char** argv)
         ScreenHeight = 200;
         enter_graphics_mode(320, 200);
     }
+
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
 
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.

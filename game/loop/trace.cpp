@@ -19,10 +19,11 @@
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/level_tables.h"
+#include "game/sim/spawn.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
 #include "game/sim/sector_ops.h"
-#include "game/sim/shade_cyclers.h"
 #include "game/sim/switches.h"
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
@@ -116,20 +117,21 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
     TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_VALUE(moving_sector_point_count),
+    TRACE_ARRAY(shade_cyclers, clamp_count(shade_cycler_count, MAX_SHADE_CYCLERS)),
+    TRACE_ARRAY(switch_tags, clamp_count(switch_tag_count, MAX_SWITCH_TAGS)),
+    TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
+    TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
-    // The sector logic: running animations (by what they move), animated walls, the sound
-    // mute, the shade cyclers. The view screen drawn and its frame count are frame state.
+    // The sector logic: running animations (by what they move) and the sound mute. The view
+    // screen drawn and its frame count are frame state.
     TRACE_VALUE(height_animation_count),
     TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
-    TRACE_VALUE(animated_wall_count),
-    TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, ANIMATED_WALL_LIMIT)),
     TRACE_VALUE(sound_trigger_mute),
     TRACE_VALUE(game_settings.level),
     TRACE_VALUE(game_settings.chosen_level),
     TRACE_VALUE(game_settings.level_exit_value),
     TRACE_VALUE(game_settings.second_level_exit_value),
-    TRACE_VALUE(shade_cycler_count),
-    TRACE_ARRAY(shade_cyclers, clamp_count(shade_cycler_count, SHADE_CYCLER_LIMIT)),
 };
 
 #undef TRACE_ARRAY

@@ -1,11 +1,15 @@
 // The sector logic's routines in the other modules' seams.
 #include "game/sim/sector_install.h"
 
+#include "game/loop/level.h"
 #include "game/script/script_seams.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_predicates.h"
+#include "game/sim/sector_seams.h"
+#include "game/sim/spawn.h"
 #include "game/sim/special_input.h"
 #include "game/sim/switches.h"
 #include "game/sim/use_key.h"
@@ -25,4 +29,14 @@ void install_sector_logic()
     player_tic_seams.trigger_sector = trigger_sector;
     player_tic_seams.is_stand_sector_tag = is_stand_sector_tag;
     player_tic_seams.is_use_sector_tag = is_use_sector_tag;
+
+    level_seams.clear_height_animations = sector_ops_reset;
+    level_seams.level_warp_elevators = level_warp_elevators;
+
+    sector_seams.spawn_sprite = spawn_sprite;
+    sector_seams.is_enemy_picture = is_enemy_picture;
+    sector_seams.scatter_glass = scatter_glass;
+    sector_seams.scatter_coloured_glass = scatter_coloured_glass;
+    sector_seams.scatter_ceiling_glass = scatter_ceiling_glass;
+    sector_seams.render_camera_to_tile = render_camera_to_tile;
 }

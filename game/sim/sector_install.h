@@ -1,7 +1,9 @@
 // Hands the sector logic's routines to the modules that call them through their seams: the
 // game tic (special-action input, sector checks and use key, height animations, animated
-// walls), the script interpreter (operate, respawnhitag) and the player tic (wall contact,
-// sector triggers and the tag predicates). No state.
+// walls), the script interpreter (operate, respawnhitag), the player tic (wall contact,
+// sector triggers and the tag predicates) and level entry (the animation list cleared, the
+// warp elevators aligned); and gives the sector logic the spawning, picture classes and
+// view-screen rendering it calls. No state.
 #pragma once
 
 // Installs every routine above (start-up; tests that run the whole tic).

@@ -5,16 +5,13 @@
 #include "Engine/src/tables.h"
 #include "audio/sound_table.h"
 #include "game/loop/settings.h"
-#include "game/loop/startup.h"
 #include "game/loop/utils.h"
 #include "game/sim/player.h"
+#include "game/sim/level_tables.h"
 #include "game/sim/sector_local.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_seams.h"
-#include "game/sim/shade_cyclers.h"
 
-animated_wall_rec animated_walls[ANIMATED_WALL_LIMIT];
-int32_t animated_wall_count = 0;
 uint8_t sound_trigger_mute = 0;
 int16_t camera_screen = 0;
 
@@ -41,24 +38,17 @@ constexpr int16_t EFFECT_TWO_STOP = 30;
 constexpr int16_t EFFECT_FLOOR_STOPS = 31;
 constexpr int16_t EFFECT_CEILING_STOPS = 32;
 constexpr int16_t EFFECT_SHOOTER = 36;
-constexpr int16_t EFFECT_LIGHT_SWITCH = 12;
 constexpr int16_t MECH_SPLIT_DOOR = 22;
 
 constexpr int16_t PICTURE_STATIC = 268;  // 268..270
 constexpr int16_t PICTURE_FORCE_FIELD = 663;  // 663..665
 constexpr int16_t PICTURE_FORCE_FIELD_DARK = 664;
 constexpr int16_t PICTURE_RIPPLE_FIELD = 230;
-constexpr int16_t PICTURE_MASKED_SCREEN = 407;
-constexpr int16_t PICTURE_MASKED_SCREEN_2 = 412;
-constexpr int16_t PICTURE_PANEL = 1280;
-constexpr int16_t PICTURE_PANEL_LOCKED_OUT = 1293;
 constexpr int16_t PICTURE_POSTER_1 = 1289;  // shown only without the lock-out
 constexpr int16_t PICTURE_POSTER_2 = 1298;
 constexpr int16_t FORCE_FIELD_FLAGS = 85;
-constexpr int16_t FORCE_FIELD_LEVEL_FLAGS = 0x155;
 constexpr int32_t FORCE_FIELD_CYCLE = 2048;
 
-constexpr int32_t SECTOR_START_SPEED = 256;
 constexpr int32_t CAMERA_FRAME_PERIOD = 10;
 constexpr int32_t CAMERA_RANGE = 2048;
 
@@ -70,7 +60,7 @@ static bool valid_wall(int32_t w)
 // Shade cyclers of the tag switch and put their sectors at the dark shade.
 static void fire_shade_cyclers(int16_t tag)
 {
-    int32_t n = shade_cycler_count < SHADE_CYCLER_LIMIT ? shade_cycler_count : SHADE_CYCLER_LIMIT;
+    int32_t n = shade_cycler_count < MAX_SHADE_CYCLERS ? shade_cycler_count : MAX_SHADE_CYCLERS;
     for (int32_t i = n - 1; i >= 0; i--)
     {
         shade_cycler_rec& c = shade_cyclers[i];
@@ -562,173 +552,8 @@ void camera_view_tick()
     }
 }
 
-void sector_logic_level_start()
-{
-    sector_ops_reset();
-    shade_cyclers_reset();
-    for (animated_wall_rec& a : animated_walls)
-    {
-        a = animated_wall_rec{};
-    }
-    animated_wall_count = 0;
-    sound_trigger_mute = 0;
-    camera_screen = 0;
-    camera_frames = 0;
-    for (int32_t s = 0; s < sector_count && s < SECTOR_LIMIT; s++)
-    {
-        sector_rec& r = sectors[s];
-        r.aux = SECTOR_START_SPEED;
-        if ((r.lotag == 20 || r.lotag == MECH_SPLIT_DOOR) && r.ceiling_height > r.floor_height)
-        {
-            r.lotag = static_cast<int16_t>(r.lotag | 0x8000);
-        }
-    }
-}
-
-static bool is_switch_on_picture(int16_t p)
-{
-    switch (p)
-    {
-    case 133:
-    case 135:
-    case 137:
-    case 139:
-    case 141:
-    case 163:
-    case 165:
-    case 713:
-    case 861:
-    case 863:
-    case 865:
-    case 1112:
-    case 1123:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void scan_switch_tags()
-{
-    int16_t tags[SWITCH_TAG_LIMIT];
-    int32_t count = 0;
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_SCENERY); w.sprite >= 0; w.step())
-    {
-        const sprite_rec& s = sprites[w.sprite];
-        if (!is_switch_on_picture(s.tile))
-        {
-            continue;
-        }
-        bool known = false;
-        for (int32_t k = 0; k < count; k++)
-        {
-            known = known || tags[k] == s.lotag;
-        }
-        if (known)
-        {
-            continue;
-        }
-        if (count >= SWITCH_TAG_LIMIT)
-        {
-            game_exit("\nToo many switches (64 max).", EXIT_FAILURE_CODE);
-        }
-        tags[count++] = s.lotag;
-        for (sprite_walk_t e(WALK_BY_STATUS, STATUS_EFFECTORS); e.sprite >= 0; e.step())
-        {
-            if (sprites[e.sprite].lotag == EFFECT_LIGHT_SWITCH && sprites[e.sprite].hitag == s.lotag)
-            {
-                actors[e.sprite].state[0] = 1;
-            }
-        }
-    }
-}
-
-static bool is_animated_picture(int16_t p)
-{
-    switch (p)
-    {
-    case 268:
-    case 269:
-    case 270:
-    case 293:
-    case 297:
-    case 301:
-    case 305:
-    case 4120:
-    case 4123:
-    case 4125:
-    case 4127:
-    case 4128:
-    case 4129:
-    case PICTURE_PANEL:
-    case PICTURE_POSTER_1:
-    case PICTURE_POSTER_2:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool scan_animated_wall(int16_t wall)
-{
-    if (!valid_wall(wall))
-    {
-        return false;
-    }
-    wall_rec& w = walls[wall];
-    int16_t mask = w.mask_tile;
-    bool masked_interest = mask == PICTURE_RIPPLE_FIELD || mask == PICTURE_MASKED_SCREEN ||
-                           mask == PICTURE_MASKED_SCREEN_2;
-    bool force_field = mask >= PICTURE_FORCE_FIELD && mask <= PICTURE_FORCE_FIELD + 2;
-    if (!masked_interest && !force_field && !is_animated_picture(w.tile))
-    {
-        return false;
-    }
-    if (animated_wall_count >= ANIMATED_WALL_LIMIT)
-    {
-        game_exit("\nToo many 'anim' walls (max 512.)", EXIT_FAILURE_CODE);
-    }
-    if (mask == PICTURE_MASKED_SCREEN || mask == PICTURE_MASKED_SCREEN_2)
-    {
-        w.cstat = static_cast<int16_t>(w.cstat | 0x41);
-    }
-    if (game_settings.lockout != 0)
-    {
-        if (w.tile == PICTURE_PANEL)
-        {
-            w.tile = PICTURE_PANEL_LOCKED_OUT;
-        }
-        else if (w.tile == PICTURE_POSTER_1 || w.tile == PICTURE_POSTER_2)
-        {
-            // The poster is remembered so that its static never returns to it.
-            w.aux = w.tile;
-            w.tile = PICTURE_STATIC;
-        }
-    }
-    if (force_field)
-    {
-        w.cstat = w.shade < 32 ? static_cast<int16_t>(w.cstat | FORCE_FIELD_LEVEL_FLAGS) : 0;
-        int16_t other = w.other_wall;
-        if (valid_wall(other))
-        {
-            walls[other].hitag = w.hitag;
-        }
-    }
-    animated_wall_rec& a = animated_walls[animated_wall_count++];
-    a.wall = wall;
-    a.reserved = 0;
-    // Static shown from the start has no picture to return to.
-    a.tag = force_field ? 0 : -1;
-    return true;
-}
-
 void switches_reset()
 {
-    for (animated_wall_rec& a : animated_walls)
-    {
-        a = animated_wall_rec{};
-    }
-    animated_wall_count = 0;
     sound_trigger_mute = 0;
     camera_screen = 0;
     camera_frames = 0;

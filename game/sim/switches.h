@@ -2,25 +2,11 @@
 // markers, shade cyclers and respawn points that listen on it; the sector sound sprite of a
 // mechanism; warp-elevator transfers; the master switches and force fields of a tag; the
 // animated walls (screens and force fields) of every second tic and the view screens of each
-// frame; and the level entry's share of the pre-level scan for these tables. Owns the
-// animated-wall list, the sound mute flag and the view screen being drawn.
+// frame. The animated walls and shade cyclers are the level's tables (level_tables.h, filled
+// by the pre-level scan). Owns the sound mute flag and the view screen being drawn.
 #pragma once
 
 #include <cstdint>
-
-constexpr int32_t ANIMATED_WALL_LIMIT = 512;
-constexpr int32_t SWITCH_TAG_LIMIT = 64;
-
-struct animated_wall_rec
-{
-    int16_t wall;
-    int16_t reserved;
-    int32_t tag;  // a screen's picture before it turned to static, a force field's phase
-};
-static_assert(sizeof(animated_wall_rec) == 8);
-
-extern animated_wall_rec animated_walls[ANIMATED_WALL_LIMIT];
-extern int32_t animated_wall_count;
 
 // Set: the next sector_sound_trigger does nothing but clear it.
 extern uint8_t sound_trigger_mute;
@@ -71,18 +57,5 @@ void animate_wall_pictures();
 // viewed player stands within 2048 of it. Frame state only: no tic state changes.
 void camera_view_tick();
 
-// Level entry, before the map's markers are read: the tables of the level empty, every
-// sector's aux (speed) 256, and the ceiling and split doors whose ceiling lies below the
-// floor marked open.
-void sector_logic_level_start();
-
-// Level entry, after spawning: the switch sprites' low tags (at most 64 distinct, else the
-// game ends) turn on the light-switch effectors of their tags.
-void scan_switch_tags();
-
-// Level entry: the wall joins the animated walls when its picture is one of interest (the
-// game ends past 512), with its set-up; false when it is not such a wall.
-bool scan_animated_wall(int16_t wall);
-
-// Lists empty, flags clear (start-up state, tests).
+// Flags clear, no view screen (start-up state, tests).
 void switches_reset();

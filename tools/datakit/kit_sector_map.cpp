@@ -1,5 +1,5 @@
-// The sector-logic test map and the sample level's working doors and switches. Markers that
-// spawning would set up at level entry are written already on their status lists.
+// The sector-logic test map. Markers are written already on the status lists that spawning
+// gives them at level entry.
 #include "tools/datakit/kit_sector_map.h"
 
 #include "Engine/src/map.h"
@@ -136,13 +136,15 @@ static void add_sprites(kit_sector_map_t& k)
     s.split_sound = marker(m, ROOM_SPLIT_DOOR, 4, 5, 0, 30, 31);
     s.swing_a = effector(m, ROOM_SWING_A, 4, 11, 3);
     s.swing_b = effector(m, ROOM_SWING_B, 4, 11, 3);
+    effector(m, ROOM_SWING_A, 6, 1, 3);  // the doors' pivot
     m.sprites[static_cast<size_t>(s.swing_b)].angle = 1536;
     s.slide = effector(m, ROOM_SLIDING_DOOR, 4, 15, 4);
     s.wall_pair = effector(m, ROOM_WALL_PAIR, 4, 20, 0);
     s.dropping = effector(m, ROOM_DROPPING, 4, 21, 5);
     s.dropping_mate = effector(m, ROOM_DROPPING_MATE, 4, 21, 5);
     s.companion = effector(m, ROOM_COMPANION, 4, 22, 7);
-    s.turning = effector(m, ROOM_TURNING_LIFT, 4, 0, 0);
+    s.turning = effector(m, ROOM_TURNING_LIFT, 4, 0, 2);
+    effector(m, ROOM_TURNING_LIFT, 6, 1, 2);  // its pivot
     s.named = effector(m, ROOM_NAMED_EFFECTOR, 4, 30, 0);
     s.warp_a = effector(m, ROOM_WARP_A, 4, 17, 9);
     m.sprites[static_cast<size_t>(s.warp_a)].shade = 20;
@@ -162,7 +164,7 @@ static void add_sprites(kit_sector_map_t& k)
                                  4, 0, 0);
     m.sprites[static_cast<size_t>(s.secret_button)].palette = 3;
     s.cycler = marker(m, ROOM_SCENERY, 1, 7, 0, 0, 60);
-    s.speed_marker = marker(m, ROOM_SCENERY, 3, 10, 0, 512, 0);
+    s.speed_marker = marker(m, ROOM_SCENERY, 3, 10, 0, 0, 512);
     s.touch_plate = marker(m, ROOM_SCENERY, 5, 3, 6, 0, 0);
     s.locator = marker(m, ROOM_SCENERY, 7, 6, 7, 0, 0);
     int16_t sw = room_sector(ROOM_SWITCHES);
@@ -232,27 +234,6 @@ kit_sector_map_t kit_sector_tag_map()
 
     add_sprites(k);
     return k;
-}
-
-void kit_add_sample_sector_features(kit_map_t& m)
-{
-    // Room 1 of the lamp room spans x 4096-8192, y 0-4096 with its floor at 1024; room 2
-    // spans x 0-4096, y 4096-8192 with its floor at -512.
-    int16_t door = add_sector(m, {{8192, 0}, {8704, 0}, {8704, 4096}, {8192, 4096}}, 1024, 1024, 20, 0);
-    add_sector(m, {{8704, 0}, {12800, 0}, {12800, 4096}, {8704, 4096}}, -16384, 1024, -1, 0);
-    add_sector(m, {{4096, 4096}, {8192, 4096}, {8192, 8192}, {4096, 8192}}, -20480, -512, 17, 0);
-    add_sector(m, {{0, 8192}, {4096, 8192}, {4096, 9216}, {0, 9216}}, -14336, -512, 32767, 0);
-    for (sector_rec& s : m.sectors)
-    {
-        s.aux = 256;
-    }
-    kit_link_portals(m);
-    // Only the switch on room 1's north wall opens the door: an activator of its tag stands
-    // inside the door.
-    wall_rec& north = m.walls[static_cast<size_t>(m.sectors[1].first_wall)];
-    north.tile = 132;
-    north.lotag = 200;
-    add_sprite(m, door, 8448, 2048, 2, 8, 200, 0, INVISIBLE);
 }
 
 void make_kit_sector_map(kit_t& kit)

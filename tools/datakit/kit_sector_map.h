@@ -1,7 +1,6 @@
 // The sector-logic test map: a corridor (sector 0) with a row of 1024-unit rooms along its
 // north side, one per sector low tag and tagged sprite, each joined to the corridor by the
-// portal of its south wall; and the sample level's door, lift, switch, secret place and
-// level end.
+// portal of its south wall.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +24,7 @@ enum kit_sector_room_t : int16_t
     ROOM_CEILING_DOOR_HIGH,  // 20, ceiling -20480 above every neighbour, effector 9 at -4096
     ROOM_FLOOR_DOOR,      // 21, closed at -8192
     ROOM_SPLIT_DOOR,      // 22, closed at -8192, sound sprite 30 / 31
-    ROOM_SWING_A,         // 23, effector 11 of group 3
+    ROOM_SWING_A,         // 23, effector 11 of group 3 and the pivot (effect 1)
     ROOM_SWING_B,         // 23, effector 11 of group 3
     ROOM_SLIDING_DOOR,    // 25, effector 15 of group 4
     ROOM_SPLIT_SLIDE,     // 26, closed at -8192
@@ -34,7 +33,7 @@ enum kit_sector_room_t : int16_t
     ROOM_DROPPING_MATE,   // 0, effector 21 of group 5
     ROOM_COMPANION_DOOR,  // 29 with high tag 7, closed at 0
     ROOM_COMPANION,       // 0, effector 22 of group 7
-    ROOM_TURNING_LIFT,    // 30, high tag: its effector
+    ROOM_TURNING_LIFT,    // 30, high tag: its effector (effect 0 with its pivot, group 2)
     ROOM_NAMED_EFFECTOR,  // 31, high tag: its effector
     ROOM_WARP_A,          // 15, sector high tag 1, effector 17 of group 9 (the master)
     ROOM_WARP_B,          // 15, sector high tag 2, effector 17 of group 9
@@ -51,7 +50,7 @@ enum kit_sector_room_t : int16_t
     ROOM_MARKERS,         // master switch 70, respawn points 80 (one for an enemy picture)
     ROOM_CAMERA,          // camera 621 of tag 90 and its screen 499 (low tag 1, high tag 90)
     ROOM_SECRET_BUTTON,   // button 142, palette 3, low tag 4
-    ROOM_SCENERY,         // shade cycler 7, speed marker 10, touch plate 3, locator 6
+    ROOM_SCENERY,         // shade cycler 7 (tag 60), speed marker 10 (512), touch plate 3, locator 6
     ROOM_SWITCHES,        // switch sprites; its north wall is switch 136 of tag 101
     ROOM_FORCE_FIELD,     // its portal is a force field of tag 140
     ROOM_SCREENS,         // north wall screen 4120; east wall static 268 with aux 1289
@@ -102,11 +101,6 @@ inline int32_t room_centre_x(kit_sector_room_t r)
 }
 
 kit_sector_map_t kit_sector_tag_map();
-
-// The sample level's additions to the lamp room (rooms 0-2 of WORKS1): a ceiling door east of
-// room 1 opened by a wall switch of room 1, the level exit behind it, a lift south of room 1
-// and a secret place south of room 2.
-void kit_add_sample_sector_features(kit_map_t& m);
 
 // SECTORS.MAP.
 void make_kit_sector_map(kit_t& kit);

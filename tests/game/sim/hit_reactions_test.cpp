@@ -146,20 +146,14 @@ TEST_F(HitReactions, BreakableSprites)
     react_sprite_hit(bottle, p);
     EXPECT_EQ(sprites[bottle].status, FREE_LIST) << "gone";
     int16_t crate = thing(669);
-    int32_t before = 0;
-    for (int16_t j = status_list_head[5]; j >= 0; j = status_list_next[j])
-    {
-        before++;
-    }
     react_sprite_hit(crate, p);
-    int32_t after = 0;
+    int32_t pieces = 0;
     for (int16_t j = status_list_head[5]; j >= 0; j = status_list_next[j])
     {
-        after++;
-        EXPECT_GE(sprites[j].tile, 2390);
-        EXPECT_LE(sprites[j].tile, 2405);
+        pieces += sprites[j].tile >= 2390 && sprites[j].tile <= 2405 && sprites[j].owner == crate ? 1 : 0;
     }
-    EXPECT_EQ(after - before, 16);
+    EXPECT_EQ(pieces, 16);
+    EXPECT_EQ(sprites[crate].status, FREE_LIST);
     // Objects that only blasts set off.
     int16_t tank = thing(908);
     react_sprite_hit(tank, p);

@@ -6,11 +6,14 @@
 #include "audio/sound_table.h"
 #include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "game/sim/sector_install.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_seams.h"
-#include "game/sim/shade_cyclers.h"
+#include "game/loop/level.h"
+#include "game/sim/level_tables.h"
+#include "game/sim/spawn.h"
 #include "game/sim/switches.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/sim/player_fixture.h"
@@ -28,8 +31,11 @@ void sector_fixture_reset()
 {
     player_fixture_reset();
     sector_ops_reset();
+    interpolation_reset();
     switches_reset();
-    shade_cyclers_reset();
+    level_tables_reset();
+    level_reset();
+    spawn_reset();
     sector_seams_reset();
     sound_table_reset();
     sector_events.clear();
@@ -66,11 +72,8 @@ const kit_sector_map_t& load_sector_map()
 {
     loaded_map = kit_sector_tag_map();
     EXPECT_TRUE(load_test_map(loaded_map.map));
-    sector_logic_level_start();
-    for (int16_t w = 0; w < wall_count; w++)
-    {
-        scan_animated_wall(w);
-    }
+    prelevel_scan(0);
+    level_warp_elevators();
     // The switches and markers are narrow pictures: a use ray meets only the one it aims at.
     for (const sprite_rec& s : loaded_map.map.sprites)
     {

@@ -17,8 +17,8 @@ extern std::vector<std::string> sector_events;
 // Clean world, tables, records, seams and log; the sector logic in the tic's seams.
 void sector_fixture_reset();
 
-// Loads the test map and starts its sector logic as level entry does (speeds 256, the
-// doors' open bits, the animated walls); the map's layout.
+// Loads the test map and runs the pre-level scan on it as level entry does (speeds, the
+// doors' open bits, the markers spawned, the switch tags and animated walls); the layout.
 const kit_sector_map_t& load_sector_map();
 
 // Player 0 alone in the chain, standing at (x, y) in the sector facing the angle; the body.

@@ -234,6 +234,7 @@ TEST_F(SectorTags, TagsNamingNothingDoNothing)
     const sector_rec before = sectors[room_sector(ROOM_NAMED_EFFECTOR)];
     // A high tag that names a sprite that is no effector, or none at all.
     int16_t screen = k.sprite.screen;
+    const sprite_rec screen_before = sprites[screen];
     for (int16_t named : {screen, int16_t{-5}, int16_t{4000}})
     {
         sectors[room_sector(ROOM_NAMED_EFFECTOR)].hitag = named;
@@ -242,7 +243,7 @@ TEST_F(SectorTags, TagsNamingNothingDoNothing)
         run_sector_mechanism(room_sector(ROOM_TURNING_LIFT), -1);
     }
     EXPECT_EQ(actors[screen].state[4], 0);
-    EXPECT_EQ(sprites[screen].aux, 0);
+    EXPECT_EQ(sprites[screen].aux, screen_before.aux);
     EXPECT_EQ(sectors[room_sector(ROOM_NAMED_EFFECTOR)].floor_height, before.floor_height);
     // Sectors out of the map, and tags of nobody listening.
     run_sector_mechanism(-1, -1);

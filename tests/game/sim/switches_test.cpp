@@ -1,5 +1,5 @@
 // Broadcasts by tag, the sector sound sprite, warp elevators, force fields, master switches,
-// respawn points, the animated walls and the level entry's scans.
+// respawn points and the animated walls.
 #include "game/sim/switches.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "game/sim/actors.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_seams.h"
-#include "game/sim/shade_cyclers.h"
+#include "game/sim/level_tables.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/sim/player_fixture.h"
 #include "tests/game/sim/sector_fixture.h"
@@ -198,10 +198,11 @@ TEST_F(Switches, MasterSwitchesAndRespawnPoints)
     sector_seams.is_enemy_picture = [](int16_t p) { return p == 1680; };
     game_settings.monsters_off = 1;
     int32_t z = sprites[k.sprite.respawn].z;
+    int16_t enemy_aux = sprites[k.sprite.respawn_enemy].aux;
     wake_respawn_points(80);
     EXPECT_EQ(sector_events, std::vector<std::string>{"spawn 1630 @" + std::to_string(k.sprite.respawn)});
     EXPECT_EQ(sprites[k.sprite.respawn].aux, 54);
-    EXPECT_EQ(sprites[k.sprite.respawn_enemy].aux, 0) << "no enemies while monsters are off";
+    EXPECT_EQ(sprites[k.sprite.respawn_enemy].aux, enemy_aux) << "no enemies while monsters are off";
     EXPECT_EQ(sprites[sector_list_head[room_sector(ROOM_MARKERS)]].z, z - 8192) << "the effect starts higher";
 }
 
@@ -213,24 +214,4 @@ TEST_F(Switches, ActivatorsBusyWhileTheirSectorMoves)
     EXPECT_TRUE(activators_busy(50));
     run_sector_tics(test_input(0, 0), 8);
     EXPECT_FALSE(activators_busy(50));
-}
-
-TEST_F(Switches, SwitchTagsAtLevelEntryLightTheirSectors)
-{
-    const kit_sector_map_t& k = load_sector_map();
-    // A light-switch effector of tag 100, the plain switch shown on (133).
-    sprites[k.sprite.named].lotag = 12;
-    sprites[k.sprite.named].hitag = 100;
-    sprites[k.sprite.plain_switch].tile = 133;
-    scan_switch_tags();
-    EXPECT_EQ(actors[k.sprite.named].state[0], 1);
-    // The walls' scan: 268-270 with the lock-out become static for good.
-    EXPECT_EQ(animated_walls[0].tag, 0) << "the force field";
-    int16_t w = static_cast<int16_t>(k.screen_wall + 3);
-    walls[w].tile = 1298;
-    game_settings.lockout = 1;
-    EXPECT_TRUE(scan_animated_wall(w));
-    EXPECT_EQ(walls[w].tile, 268);
-    EXPECT_EQ(walls[w].aux, 1298);
-    EXPECT_FALSE(scan_animated_wall(0)) << "a plain portal";
 }
