@@ -29,8 +29,8 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
-#include "game/script/script_compile.h"
 #include "game/sim/actors.h"
+#include "game/script/script_compile.h"
 #include "game/sim/sector_install.h"
 
 constexpr int VERSION_MAJOR = 1;

@@ -8,15 +8,16 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
 #include "game/script/motion.h"
 #include "game/script/script_context.h"
 #include "game/script/script_run.h"
 #include "game/script/script_run_local.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
-#include "game/loop/timer_service.h"
+#include "game/sim/game_tic.h"
 
 // Action bits of the input record read by the player tests.
 constexpr uint32_t INPUT_CROUCH = 1u << 1;
@@ -71,7 +72,7 @@ static bool valid_weapon(int32_t weapon)
 
 static uint32_t tic_bits()
 {
-    return script_seams.tic_action_bits != nullptr ? script_seams.tic_action_bits(cur_player) : 0;
+    return tic_input[cur_player].bits;
 }
 
 static void give_weapon(int32_t weapon)

@@ -1,6 +1,6 @@
-// The routines of other game modules that script keywords call: spawning, weapons, damage,
-// inventory, the player's view, level entry, sector logic, sounds, quotes, the menu and the
-// tic's input. Each is a pointer that the owning module installs; while one is null the
+// The routines of other game modules that script keywords call and that are not built yet:
+// weapons, damage, inventory, the player's view, level entry, sector logic, sounds, quotes,
+// the menu and the save games. Each is a pointer that the owning module installs; while one is null the
 // keywords that need it leave that part of their effect out (conditions that need an answer
 // read it as stated beside the pointer). Owns script_seams.
 #pragma once
@@ -9,16 +9,9 @@
 
 struct script_seams_t
 {
-    // Spawning by picture: a sprite of the picture at the spawner; the new sprite.
-    int16_t (*spawn_sprite)(int16_t spawner, int16_t picture);
-
     // Weapons: fire the projectile picture from the sprite; the player drops his weapon.
     void (*shoot)(int16_t sprite, int16_t picture);
     void (*drop_weapon)(int16_t player);
-
-    // Picture classes: null reads as "not an inventory item".
-    bool (*is_inventory_item)(int16_t sprite);
-    void (*scatter_sprite_glass)(int16_t sprite, int32_t count);
 
     // Damage and inventory: take_hit gives the hitting picture or -1 (null: -1);
     // check_squished 1 when the sector closed on the sprite (null: 0).
@@ -63,9 +56,7 @@ struct script_seams_t
     void (*set_menu)(int32_t menu);
     void (*set_camera_distance)(int32_t distance, int32_t time);
 
-    // Game loop: the player's action bits in this tic's input record (null: 0); whether a
-    // game has been saved or loaded this run (null: none has).
-    uint32_t (*tic_action_bits)(int16_t player);
+    // Save games: whether a game has been saved or loaded this run (null: none has).
     bool (*game_was_saved)();
 };
 

@@ -11,15 +11,17 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 #include "audio/sound_table.h"
+#include "game/loop/settings.h"
 #include "game/script/motion.h"
 #include "game/script/script_context.h"
 #include "game/script/script_run.h"
 #include "game/script/script_run_local.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/movement.h"
+#include "game/sim/picture_class.h"
+#include "game/sim/spawn.h"
 
 // Sector low tags.
 constexpr int16_t SECTOR_WATER_SURFACE = 1;
@@ -91,10 +93,7 @@ static bool ceiling_is_space(int16_t sector)
 
 static void spawn_at_me(int32_t picture)
 {
-    if (script_seams.spawn_sprite != nullptr)
-    {
-        script_seams.spawn_sprite(cur_sprite, static_cast<int16_t>(picture));
-    }
+    spawn_sprite(cur_sprite, static_cast<int16_t>(picture));
 }
 
 static void spawn_guts(int32_t picture, int32_t count)
@@ -355,7 +354,7 @@ void kw_paper(const int32_t* p)
 
 void kw_lotsofglass(const int32_t* p)
 {
-    spawn_pieces(script_seams.scatter_sprite_glass, p[0]);
+    scatter_sprite_glass(cur_sprite, p[0]);
 }
 
 void kw_respawnhitag(const int32_t*)
@@ -581,7 +580,7 @@ bool kw_ifrespawn(const int32_t*)
     {
         return game_settings.respawn_monsters != 0;
     }
-    if (script_seams.is_inventory_item != nullptr && script_seams.is_inventory_item(cur_sprite))
+    if (is_inventory_item(cur_sprite))
     {
         return game_settings.respawn_inventory != 0;
     }

@@ -10,17 +10,17 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
+#include "game/loop/timer_service.h"
 #include "game/script/motion.h"
 #include "game/script/script_run.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "game/loop/timer_service.h"
 #include "tests/Engine/src/clip_fixture.h"
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 namespace
 {
@@ -479,7 +479,7 @@ TEST_F(ScriptCommands, FallingLandingAndSinking)
         {ROOM_YARD, -10, 2049, 10, 0, -256, 0, "sound 158 at A\n", 0},
         // A fatal one spills guts, unless the palette spares it.
         {ROOM_YARD, -10, 3085, 1, 0, -256, 0,
-         "guts 2286 x15 at A for 0\nsound 69 at A\nspawn 1226 at A\n", 2595},
+         "guts 2286 x15 at A for 0\nsound 69 at A\n", 2595},
         {ROOM_YARD, -10, 3085, 1, 1, -256, 0, "", 2595},
         {ROOM_YARD, -10, 3085, 2, 0, -256, 0, "sound 158 at A\n", 0},
         // On a water surface: no thud, and it sinks.
@@ -513,6 +513,18 @@ TEST_F(ScriptCommands, FallingLandingAndSinking)
         }
         EXPECT_EQ(calls(), want);
         EXPECT_EQ(actors[i].hit_picture, c.hit_picture);
+        // The fatal landing also leaves picture 1226 where the actor fell.
+        int16_t splat = -1;
+        for (int16_t j = sector_list_head[c.room]; j >= 0; j = sector_list_next[j])
+        {
+            splat = sprites[j].tile == 1226 ? j : splat;
+        }
+        EXPECT_EQ(splat >= 0, want.find("sound 69") != std::string::npos);
+        if (splat >= 0)
+        {
+            EXPECT_EQ(sprites[splat].owner, i);
+            release_sprite(splat);
+        }
         release_sprite(i);
     }
 }
@@ -670,11 +682,25 @@ TEST_F(ScriptCommands, OtherModulesAreAskedThroughTheSeams)
     std::string me = std::to_string(i);
     std::string b = std::to_string(body);
     EXPECT_EQ(calls(), "sound 5 at " + me + "\nsound 6 at " + me + "\nsound 8 at " + b +
-                           "\nsound 2 at " + me + "\nshoot 2605 from " + me + "\nspawn 1300 at " +
-                           me + "\nguts 2286 x3 at " + me + " for 0\nmoney 2 at " + me +
-                           "\nmail 3 at " + me + "\npaper 4 at " + me + "\nglass 6 at " + me +
-                           "\nradius " + me + " 2048 40 30 20 10\nrespawn 31\nknock 0\nquote 5 to 0\n"
-                           "drop weapon 2\n");
+                           "\nsound 2 at " + me + "\nshoot 2605 from " + me + "\nguts 2286 x3 at " +
+                           me + " for 0\nmoney 2 at " + me + "\nmail 3 at " + me + "\npaper 4 at " +
+                           me + "\nradius " + me + " 2048 40 30 20 10\nrespawn 31\nknock 0\n"
+                           "quote 5 to 0\ndrop weapon 2\n");
+    // Spawning and glass are the game's own: a sprite of picture 1300 made by the actor, and
+    // six shards of its palette.
+    int spawned = 0;
+    int shards = 0;
+    for (int16_t j = 0; j < SPRITE_LIMIT; j++)
+    {
+        if (sprites[j].status == FREE_LIST || sprites[j].owner != i || j == i)
+        {
+            continue;
+        }
+        spawned += sprites[j].tile == 1300 && sprites[j].x == sprites[i].x ? 1 : 0;
+        shards += sprites[j].tile >= 1031 && sprites[j].tile <= 1033 ? 1 : 0;
+    }
+    EXPECT_EQ(spawned, 1);
+    EXPECT_EQ(shards, 6);
 
     // With the sounds playing: soundonce and mikesnd hold back, stopsound stops; the global
     // sound only for the viewed player or in a cooperative game.
@@ -684,10 +710,9 @@ TEST_F(ScriptCommands, OtherModulesAreAskedThroughTheSeams)
     sprites[i].vel_y = 600;  // no sound number, no player number
     sprites[i].hitag = -1;
     run(i);
-    EXPECT_EQ(calls(), "sound 5 at " + me + "\nstop 7\nshoot 2605 from " + me + "\nspawn 1300 at " +
-                           me + "\nguts 2286 x3 at " + me + " for 0\nmoney 2 at " + me +
-                           "\nmail 3 at " + me + "\npaper 4 at " + me + "\nglass 6 at " + me +
-                           "\nradius " + me + " 2048 40 30 20 10\nknock 0\nquote 5 to 0\n");
+    EXPECT_EQ(calls(), "sound 5 at " + me + "\nstop 7\nshoot 2605 from " + me + "\nguts 2286 x3 at " +
+                           me + " for 0\nmoney 2 at " + me + "\nmail 3 at " + me + "\npaper 4 at " +
+                           me + "\nradius " + me + " 2048 40 30 20 10\nknock 0\nquote 5 to 0\n");
     seam_calls.clear();
     game_settings.game_mode = MODE_COOPERATIVE;
     run(i);

@@ -7,14 +7,15 @@
 
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
 #include "game/script/motion.h"
 #include "game/script/script_run.h"
 #include "game/script/script_seams.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 namespace
 {
@@ -191,47 +192,12 @@ TEST_F(ScriptConditions, SeamAnswersAndSettings)
         {"ifhitweapon", [](int16_t) { take_hit_answer = -1; }, false},
         {"ifsquished", [](int16_t) { squished_answer = 1; }, true},
         {"ifsquished", [](int16_t) { squished_answer = 2; }, false},
-        {"ifhitspace", [](int16_t) { action_bits = 1u << 29; }, true},
-        {"ifhitspace", [](int16_t) { action_bits = ~(1u << 29); }, false},
+        {"ifhitspace", [](int16_t) { tic_input[0].bits = 1u << 29; }, true},
+        {"ifhitspace", [](int16_t) { tic_input[0].bits = ~(1u << 29); }, false},
         {"ifmultiplayer", [](int16_t) { game_settings.player_count = 2; }, true},
         {"ifmultiplayer", [](int16_t) { game_settings.player_count = 1; }, false},
         {"ifnosounds", [](int16_t) { sound_owner = -1; }, true},
         {"ifnosounds", [](int16_t i) { sound_owner = i; }, false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = everyone_is_enemy;
-             game_settings.respawn_monsters = 1;
-         },
-         true},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = everyone_is_enemy;
-             game_settings.respawn_monsters = 0;
-             game_settings.respawn_items = 1;
-         },
-         false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = true;
-             game_settings.respawn_inventory = 1;
-         },
-         true},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = true;
-             game_settings.respawn_inventory = 0;
-             game_settings.respawn_items = 1;
-         },
-         false},
-        {"ifrespawn",
-         [](int16_t) {
-             is_enemy_seam = nullptr;
-             inventory_answer = false;
-             game_settings.respawn_items = 1;
-         },
-         true},
     };
     for (const auto& c : cases)
     {
@@ -243,6 +209,31 @@ TEST_F(ScriptConditions, SeamAnswersAndSettings)
         EXPECT_FALSE(test(condition, [](int16_t) { script_seams_reset(); })) << condition;
     }
     EXPECT_TRUE(test("ifnosounds", [](int16_t) { script_seams_reset(); }));
+}
+
+TEST_F(ScriptConditions, RespawnByTheKindOfSprite)
+{
+    const struct
+    {
+        int16_t picture;
+        bool enemy;
+        int32_t monsters, items, inventory;
+        bool holds;
+    } cases[] = {
+        {TEST_ACTOR, true, 1, 0, 0, true},   {TEST_ACTOR, true, 0, 1, 1, false},
+        {53, false, 0, 0, 1, true},          {53, false, 1, 1, 0, false},
+        {TEST_ACTOR, false, 0, 1, 0, true},  {TEST_ACTOR, false, 1, 0, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto setup = [&c](int16_t) {
+            is_enemy_seam = c.enemy ? everyone_is_enemy : nullptr;
+            game_settings.respawn_monsters = c.monsters;
+            game_settings.respawn_items = c.items;
+            game_settings.respawn_inventory = c.inventory;
+        };
+        EXPECT_EQ(test("ifrespawn", setup, FAR_AWAY, c.picture), c.holds) << c.picture;
+    }
 }
 
 TEST_F(ScriptConditions, PlayerHealthInventoryAndAngles)
@@ -308,22 +299,22 @@ TEST_F(ScriptConditions, PlayerStatesOfIfp)
         {0x2,
          [](int16_t i) {
              sprites[i].vel_x = 8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          false},
         {0x4,
          [](int16_t i) {
              sprites[i].vel_x = 8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          true},
         {0x8,
          [](int16_t) {
              players[0].on_ground = 1;
-             action_bits = 1u << 1;
+             tic_input[0].bits = 1u << 1;
          },
          true},
-        {0x8, [](int16_t) { action_bits = 1u << 1; }, false},
+        {0x8, [](int16_t) { tic_input[0].bits = 1u << 1; }, false},
         {0x10, [](int16_t) { players[0].vel_z = 2049; }, true},
         {0x10,
          [](int16_t) {
@@ -339,7 +330,7 @@ TEST_F(ScriptConditions, PlayerStatesOfIfp)
         {0x100,
          [](int16_t i) {
              sprites[i].vel_x = -8;
-             action_bits = 1u << 5;
+             tic_input[0].bits = 1u << 5;
          },
          true},
         {0x100, [](int16_t i) { sprites[i].vel_x = -7; }, false},

@@ -9,16 +9,16 @@
 
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/loop/settings.h"
 #include "game/script/motion.h"
-#include "game/script/script_seams.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_keywords.h"
+#include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "tests/game/script/script_fixture.h"
+#include "tests/game/script/script_harness.h"
 
 #include <string>
 
@@ -7,16 +7,19 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 #include "audio/sound_table.h"
+#include "game/loop/settings.h"
 #include "game/script/motion.h"
+#include "game/script/script_compile.h"
 #include "game/script/script_context.h"
 #include "game/script/script_run.h"
 #include "game/script/script_seams.h"
-#include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
-#include "game/loop/settings.h"
 #include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
+#include "game/sim/picture_class.h"
 #include "game/sim/player.h"
+#include "game/sim/spawn.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit_map.h"
@@ -30,10 +33,8 @@ int32_t ScriptBench::hitscan_answers[3] = {0, 0, 0};
 int16_t ScriptBench::hitscan_sprite = -1;
 int32_t ScriptBench::sound_instances = 0;
 int16_t ScriptBench::sound_owner = -1;
-uint32_t ScriptBench::action_bits = 0;
 bool ScriptBench::use_tag_answer = false;
 bool ScriptBench::saved_answer = false;
-bool ScriptBench::inventory_answer = false;
 int32_t ScriptBench::hitscan_calls = 0;
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
@@ -78,6 +79,8 @@ void ScriptBench::SetUp()
     script_run_reset();
     script_seams_reset();
     script_context_reset();
+    picture_class_reset();
+    spawn_reset();
     motion_reset();
     movement_reset();
     random_seed = 1;
@@ -117,10 +120,9 @@ void ScriptBench::reset_player()
     hitscan_sprite = -1;
     sound_instances = 0;
     sound_owner = -1;
-    action_bits = 0;
+    tic_input[0] = input_rec{};
     use_tag_answer = false;
     saved_answer = false;
-    inventory_answer = false;
     hitscan_calls = 0;
 }
 
@@ -198,16 +200,8 @@ static std::string n(int32_t v)
 void ScriptBench::record_seams()
 {
     script_seams_t& s = script_seams;
-    s.spawn_sprite = [](int16_t spawner, int16_t picture) -> int16_t {
-        note("spawn " + n(picture) + " at " + n(spawner));
-        return -1;
-    };
     s.shoot = [](int16_t sprite, int16_t picture) { note("shoot " + n(picture) + " from " + n(sprite)); };
     s.drop_weapon = [](int16_t player) { note("drop weapon " + n(player)); };
-    s.is_inventory_item = [](int16_t) { return inventory_answer; };
-    s.scatter_sprite_glass = [](int16_t sprite, int32_t count) {
-        note("glass " + n(count) + " at " + n(sprite));
-    };
     s.take_hit = [](int16_t) { return take_hit_answer; };
     s.check_squished = [](int16_t, int16_t) { return squished_answer; };
     s.radius_damage = [](int16_t sprite, int32_t r, int32_t d1, int32_t d2, int32_t d3, int32_t d4) {
@@ -257,6 +251,5 @@ void ScriptBench::record_seams()
     };
     s.set_menu = [](int32_t menu) { note("menu " + n(menu)); };
     s.set_camera_distance = [](int32_t distance, int32_t) { note("camera " + n(distance)); };
-    s.tic_action_bits = [](int16_t) { return action_bits; };
     s.game_was_saved = []() { return saved_answer; };
 }

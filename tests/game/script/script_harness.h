@@ -56,9 +56,7 @@ protected:
     static int16_t hitscan_sprite;
     static int32_t sound_instances;   // instances every sound reports
     static int16_t sound_owner;       // first owner every sound reports
-    static uint32_t action_bits;
     static bool use_tag_answer;
     static bool saved_answer;
-    static bool inventory_answer;
     static int32_t hitscan_calls;
 };
