@@ -63,7 +63,7 @@ constexpr int32_t LOOK_SIDE_ANGLE = 152;
 constexpr int32_t LOOK_SIDE_ROLL = 24;
 
 // Services of other modules the player tic calls; a null entry is skipped (queries answer
-// false, spawns give no sprite).
+// false).
 struct player_tic_seams_t
 {
     void (*quick_kill_player)(int16_t player);
@@ -81,8 +81,6 @@ struct player_tic_seams_t
     void (*trigger_sector)(int16_t sector, int16_t sprite);
     bool (*is_stand_sector_tag)(int16_t lotag);
     bool (*is_use_sector_tag)(int16_t lotag);
-    // A sprite of the picture at the spawner; -1 when none.
-    int16_t (*spawn_sprite)(int16_t spawner, int16_t picture);
     // The voice handle (above 0) of sound n played at the sprite, else 0 or -1.
     int32_t (*sound_play_sprite)(int16_t sound, int16_t sprite);
     bool (*sound_is_playing)(int16_t sound);

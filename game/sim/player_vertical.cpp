@@ -6,6 +6,7 @@
 #include "Engine/src/world.h"
 #include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/spawn.h"
 #include "game/sim/player_local.h"
 #include "game/sim/player_tic.h"
 
@@ -30,11 +31,7 @@ static bool sloped_floor(const player_tic_t& t)
 
 static int16_t spawn_at_body(const player_tic_t& t, int16_t picture)
 {
-    if (player_tic_seams.spawn_sprite == nullptr)
-    {
-        return -1;
-    }
-    return player_tic_seams.spawn_sprite(t.body, picture);
+    return spawn_sprite(t.body, picture);
 }
 
 // The view rocks with the water or the jetpack's hover.

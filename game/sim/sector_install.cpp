@@ -1,6 +1,7 @@
 // The sector logic's routines in the other modules' seams.
 #include "game/sim/sector_install.h"
 
+#include "game/front/game_view.h"
 #include "game/loop/level.h"
 #include "game/script/script_seams.h"
 #include "game/sim/game_tic.h"
@@ -29,6 +30,8 @@ void install_sector_logic()
     player_tic_seams.trigger_sector = trigger_sector;
     player_tic_seams.is_stand_sector_tag = is_stand_sector_tag;
     player_tic_seams.is_use_sector_tag = is_use_sector_tag;
+
+    game_view_seams.camera_view_tick = camera_view_tick;
 
     level_seams.clear_height_animations = sector_ops_reset;
     level_seams.level_warp_elevators = level_warp_elevators;
