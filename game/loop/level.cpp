@@ -24,6 +24,7 @@
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
+#include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
@@ -1258,6 +1259,9 @@ void install_level_services()
     loop_services.reset_inventories = reset_every_inventory;
     loop_services.recompute_view_window = update_view_window;
     is_enemy_seam = is_enemy;
+    script_seams.pick_player_start = pick_player_start;
+    script_seams.reset_player_weapons = reset_player_weapons;
+    script_seams.reset_player_inventory = reset_player_inventory;
 }
 
 void level_reset()

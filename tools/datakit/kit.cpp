@@ -46,5 +46,6 @@ void kit_build_sample(kit_t& kit)
     make_kit_anm(kit);
     make_kit_rts(kit);
     make_kit_sounds(kit);
+    make_kit_music(kit);
     make_kit_sector_map(kit);
 }
