@@ -4,7 +4,6 @@
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
-
 #include "game/front/game_view.h"
 #include "game/loop/level.h"
 #include "game/script/script_seams.h"
