@@ -46,6 +46,8 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_seams.h"
+#include "game/sim/sector_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -418,6 +420,7 @@ void install_game_services()
     { show_player_quote(q, player, force ? 1 : 0); };
     script_seams.show_player_quote = forced_quote;
     sound_seams.show_player_quote = forced_quote;
+    sector_seams.show_player_quote = forced_quote;
     level_seams.show_player_quote = quote;
     player_tic_seams.show_player_quote = quote;
     local_input_seams.show_player_quote = quote;
@@ -436,6 +439,7 @@ void program_entry(int argc, char** argv)
     install_engine_hooks();
     install_level_services();
     install_game_services();
+    install_sector_logic();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
