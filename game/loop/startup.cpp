@@ -29,6 +29,8 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
+#include "game/sim/effectors.h"
+#include "game/sim/game_tic.h"
 #include "game/script/script_compile.h"
 
 constexpr int VERSION_MAJOR = 1;
@@ -264,9 +266,15 @@ void install_engine_hooks()
     display_use_full_screen_setting(&FullScreen);
 }
 
+void install_game_routines()
+{
+    game_tic_seams.update_effectors = update_effectors;
+}
+
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_game_routines();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

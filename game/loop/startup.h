@@ -41,5 +41,8 @@ void shutdown_callback();
 // program entry runs it first, and tests that need the game's hooks.
 void install_engine_hooks();
 
+// Installs the game's per-tic routines into the game tic's seams (game_tic_seams).
+void install_game_routines();
+
 // Start-up state of this module (tests).
 void startup_reset();

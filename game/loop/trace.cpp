@@ -18,6 +18,7 @@
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/loop/local_input.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
@@ -113,6 +114,8 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
     TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_VALUE(conveyor_push_x),
+    TRACE_VALUE(conveyor_push_y),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
 };
 
