@@ -596,6 +596,10 @@ static void fire_column(int16_t i)
         {
             s.angle = static_cast<int16_t>(s.angle + (engine_random() & 511));
             int16_t k = spawn_sprite(i, PICTURE_SMOKE);
+            if (k < 0)
+            {
+                continue;
+            }
             sprites[k].vel_x = static_cast<int16_t>((engine_random() & 127) + 96);
             move_sprite_by_velocity(k, CLIP_MASK_EFFECTS);
             place_sprite(k);
@@ -676,6 +680,10 @@ static void fire_blasts(int16_t i, int32_t life, int32_t threshold, int32_t size
     }
     const sector_rec& sec = sectors[sprites[i].sector];
     int16_t k = spawn_sprite(i, PICTURE_EXPLOSION);
+    if (k < 0)
+    {
+        return;
+    }
     sprite_rec& b = sprites[k];
     uint8_t size = static_cast<uint8_t>((engine_random() & size_mask) + 2);
     b.scale_x = size;

@@ -43,4 +43,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_anm(kit);
     make_kit_rts(kit);
     make_kit_sounds(kit);
+    make_kit_effector_map(kit);
 }

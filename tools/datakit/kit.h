@@ -46,3 +46,5 @@ void make_kit_rts(kit_t& kit);
 // The sample script's sounds, by their file names: tones, noise bursts and chirps in several
 // VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
 void make_kit_sounds(kit_t& kit);
+// The effector test map, one cell per effector kind (kit_effector_map.cpp).
+void make_kit_effector_map(kit_t& kit);

@@ -2,6 +2,7 @@
 // by portals, a player start, and the script's actors and items, their pictures numbered as
 // NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_effector_map.h"
 #include "tools/datakit/kit_map.h"
 
 constexpr int16_t PIC_SKITTER = 3000;
@@ -98,7 +99,10 @@ static kit_map_desc_t spare()
 
 void make_kit_levels(kit_t& kit)
 {
-    kit_add(kit, "WORKS1.MAP", map_bytes(map_from_description(works1())));
+    // The lamp room's south room holds a turning island; its east room's light flickers.
+    kit_map_t lamp_room = map_from_description(works1());
+    kit_add_sample_effects(lamp_room, 2, 1, 1);
+    kit_add(kit, "WORKS1.MAP", map_bytes(lamp_room));
     kit_add(kit, "WORKS2.MAP", map_bytes(map_from_description(works2())));
     kit_add(kit, "VAULTS1.MAP", map_bytes(map_from_description(vaults1())));
     kit_add(kit, "SPARE.MAP", map_bytes(map_from_description(spare())));
