@@ -171,3 +171,15 @@ int16_t Effectors::put_sprite(int16_t sector, int32_t x, int32_t y, int32_t z, i
     actors[i].ceiling_z = sectors[sector].ceiling_height;
     return i;
 }
+
+void Effectors::quiet_fires()
+{
+    for (int16_t kind : {35, 130, 131})
+    {
+        int16_t i = effector(kind);
+        if (i >= 0)
+        {
+            release_sprite(i);
+        }
+    }
+}

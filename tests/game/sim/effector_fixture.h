@@ -14,6 +14,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // The live effector of the kind in its cell's sector (the car for 14, the pivot for 1);
     // -1 when it is gone.
     static int16_t effector(int16_t kind);
@@ -22,11 +23,13 @@ protected:
     static void run(int32_t n);
     // Player 0's body on the floor of the sector at (x, y), standing.
     static int16_t stand_player(int16_t sector, int32_t x, int32_t y);
+    // Removes the fire column and the fire blasts, whose smoke would fill the sprite table
+    // in long runs (nothing here updates effects and debris).
+    static void quiet_fires();
     // A sprite of the picture and status in the sector at (x, y, z).
     static int16_t put_sprite(int16_t sector, int32_t x, int32_t y, int32_t z, int16_t picture,
                               int16_t status);
 
-public:
     // Calls the seams made, as "name arguments".
     static std::vector<std::string> calls;
     static int32_t quake_counter;

@@ -401,6 +401,7 @@ TEST_F(Effectors, DemoCameraKeepsItsAngleOnlyInDemos)
 
 TEST_F(Effectors, LightningStrikesAfterItsPauseWhenAPlayerIsNear)
 {
+    quiet_fires();
     int16_t i = effector(28);
     stand_player(sector_of(28), sprites[i].x, sprites[i].y);
     run(70);
@@ -428,6 +429,7 @@ TEST_F(Effectors, LightningStrikesAfterItsPauseWhenAPlayerIsNear)
 
 TEST_F(Effectors, QuakeDebrisFallsOnlyWhileTheEarthShakes)
 {
+    quiet_fires();
     run(100);
     EXPECT_EQ(count_calls("scrap"), 0);
     quake_counter = 10;
@@ -446,21 +448,25 @@ TEST_F(Effectors, FireColumnBlowsSmokeWhileItsCeilingIsBelowIt)
     EXPECT_EQ(sectors[sector].ceiling_height, -8192 + 64);
     run(1);
     EXPECT_EQ(count_pictures(PICTURE_SMOKE), smoke + 8);
-    run(128);  // down past z + 8192: it turns back up
+    run(127);  // 64 a tic down past z + 8192: it turns back up
     EXPECT_EQ(actors[i].state[0], 1);
-    EXPECT_GE(sectors[sector].floor_height, sectors[sector].ceiling_height);
+    EXPECT_EQ(sectors[sector].ceiling_height, 64);
+    EXPECT_EQ(sectors[sector].floor_height, 64);  // pushed down with it
+    run(1);  // 4 x 64 up, not above its top (state[4], 0 here)
+    EXPECT_EQ(sectors[sector].ceiling_height, 0);
+    EXPECT_EQ(actors[i].state[0], 0);
 }
 
 TEST_F(Effectors, FireBlastsLiveTheirTimeEvenInAClosedSector)
 {
-    for (int16_t kind : {130, 131})
-    {
-        int32_t life = kind == 130 ? 81 : 41;
-        run(life - 1);
-        EXPECT_GE(effector(kind), 0) << kind;
-        run(1);
-        EXPECT_LT(effector(kind), 0) << kind;
-    }
+    run(40);
+    EXPECT_GE(effector(131), 0);
+    run(1);
+    EXPECT_LT(effector(131), 0);
+    run(39);
+    EXPECT_GE(effector(130), 0);
+    run(1);
+    EXPECT_LT(effector(130), 0);
     EXPECT_GT(count_pictures(PICTURE_EXPLOSION), 0);
 }
 
@@ -473,7 +479,7 @@ TEST_F(Effectors, CrackingWallStepsItsMaskThenLosesTheMaskedFlag)
     int32_t o = walls[w].other_wall;
     walls[w].mask_tile = 503;
     walls[o].mask_tile = 503;
-    walls[w].cstat = 1 | 16;
+    walls[w].cstat = 1 | 4 | 16;
     int16_t i = put_sprite(room, sprites[effector(99)].x, sprites[effector(99)].y, 0,
                            PICTURE_EFFECTOR, STATUS_EFFECTORS);
     sprites[i].lotag = 128;
@@ -487,7 +493,7 @@ TEST_F(Effectors, CrackingWallStepsItsMaskThenLosesTheMaskedFlag)
     EXPECT_EQ(walls[w].mask_tile, 506);
     EXPECT_EQ(walls[w].cstat & 48, 0);
     EXPECT_EQ(walls[o].cstat & 48, 0);
-    EXPECT_EQ(walls[w].cstat & 1, 1);
+    EXPECT_EQ(walls[w].cstat, 4);  // only bits 1, 2, 3, 5 and 7 stay
     EXPECT_NE(sprites[i].status == STATUS_EFFECTORS && sprites[i].lotag == 128, true);
 }
 
@@ -512,6 +518,7 @@ static void start_everything()
 
 static uint32_t traced_run()
 {
+    Effectors::quiet_fires();
     start_everything();
     uint32_t crc = 0;
     for (int32_t t = 0; t < 300; t++)
