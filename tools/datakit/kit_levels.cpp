@@ -1,6 +1,7 @@
 // The level maps the sample script names (`definelevelname` in TEXTS.CON): a few rooms joined
 // by portals, a player start, and the script's actors and items, their pictures numbered as
-// NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
+// NAMES.CON defines them. Room r's walls are 4r .. 4r + 3; the lamp room's last room also holds
+// the hole of its turning island, whose sector comes after the rooms.
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_effector_map.h"
 #include "tools/datakit/kit_map.h"

@@ -17,6 +17,10 @@
 #include "game/sim/player.h"
 #include "tests/game/sim/effector_fixture.h"
 #include "tests/test_support.h"
+#include "Engine/src/map.h"
+#include "game/sim/spawn.h"
+#include "tools/datakit/grp_writer.h"
+#include "tools/datakit/kit.h"
 #include "tools/datakit/kit_effector_map.h"
 
 static int32_t count_calls(const std::string& prefix)
@@ -442,4 +446,53 @@ TEST_F(Effectors, UnknownKindAndBadLinksDoNothing)
     run(5);
     EXPECT_EQ(actors[effector(22)].state[1], 0);
     EXPECT_EQ(sprites[effector(0)].angle, angle);
+}
+
+TEST_F(Effectors, SampleLevelTurnsItsIslandAndFlickersItsLight)
+{
+    kit_t kit;
+    make_kit_levels(kit);
+    temp_dir_t dir;
+    for (const kit_member_t& m : kit.members)
+    {
+        if (m.name == "WORKS1.MAP")
+        {
+            ASSERT_TRUE(write_file(dir.file("works1.map"), m.bytes));
+        }
+    }
+    TearDown();
+    int32_t x;
+    int32_t y;
+    int32_t z;
+    int16_t angle;
+    int16_t start;
+    ASSERT_EQ(load_map(dir.file("works1.map").c_str(), &x, &y, &z, &angle, &start), 0);
+    for (int16_t i = 0; i < SPRITE_LIMIT; i++)
+    {
+        if (sprites[i].status != FREE_LIST)
+        {
+            spawn_sprite(-1, i);
+        }
+    }
+    int16_t turner = -1;
+    int16_t light = -1;
+    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    {
+        turner = sprites[k].lotag == 0 ? k : turner;
+        light = sprites[k].lotag == 4 ? k : light;
+    }
+    ASSERT_GE(turner, 0);
+    ASSERT_GE(light, 0);
+    int16_t island = sprites[turner].sector;
+    int32_t wx = walls[sectors[island].first_wall].x;
+    run(8);
+    EXPECT_EQ(sprites[turner].angle, 8 * (64 >> 3));
+    EXPECT_NE(walls[sectors[island].first_wall].x, wx);
+    // The hole of the room round the island turns with it: the island's first wall and the
+    // end of the hole's wall on its other side are one point.
+    const wall_rec& edge = walls[sectors[island].first_wall];
+    ASSERT_GE(edge.other_wall, 0);
+    const wall_rec& back = walls[walls[edge.other_wall].next_point];
+    EXPECT_EQ(back.x, edge.x);
+    EXPECT_EQ(back.y, edge.y);
 }
