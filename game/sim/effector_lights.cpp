@@ -145,7 +145,7 @@ static void door_fade(int16_t i)
     {
         c = -c;
     }
-    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_EFFECTORS})
     {
         const sprite_rec& e = sprites[k];
         const actor_rec& ea = actors[k];
@@ -375,7 +375,7 @@ static void force_field_ceiling(int16_t i)
         {
             effector_seams.show_player_quote(QUOTE_FORCE_FIELD_DOWN, my_player);
         }
-        for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+        for (int16_t k : status_sprites{STATUS_EFFECTORS})
         {
             sprite_rec& e = sprites[k];
             if (e.hitag != s.hitag)
@@ -430,7 +430,7 @@ static void force_field_ceiling(int16_t i)
         }
     }
     sec.ceiling_height = sec.floor_height;
-    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_EFFECTORS})
     {
         const sprite_rec& e = sprites[k];
         if (e.lotag != 0 || e.hitag != s.hitag || !sprite_ok(e.owner) || !sector_ok(e.sector) ||
@@ -545,7 +545,7 @@ static void lightning(int16_t i)
     }
     if (t == len / 4)
     {
-        for (int16_t k = status_list_head[STATUS_SCENERY]; k >= 0; k = status_list_next[k])
+        for (int16_t k : status_sprites{STATUS_SCENERY})
         {
             if (sprites[k].tile == PICTURE_LIGHTNING_BOLT && sprites[k].hitag == s.hitag)
             {
@@ -564,7 +564,9 @@ static void lightning(int16_t i)
     bool odd = (t & 1) != 0;
     set_view_visibility(viewer_sees(i) && flash > 62 && odd ? 0
                                                             : game_settings.standard_visibility);
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_SCENERY); w.sprite >= 0; w.step())
+    int32_t steps = 0;
+    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_SCENERY); w.sprite >= 0 && steps < SPRITE_LIMIT;
+         w.step(), steps++)
     {
         int16_t k = w.sprite;
         sprite_rec& bolt = sprites[k];

@@ -174,7 +174,9 @@ void grind_enemies(int16_t i, int32_t count)
         return;
     }
     crush_players(i, false);
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_ACTORS); w.sprite >= 0; w.step())
+    int32_t steps = 0;
+    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_ACTORS); w.sprite >= 0 && steps < SPRITE_LIMIT;
+         w.step(), steps++)
     {
         int16_t k = w.sprite;
         if (sprites[k].aux < 0 || !sprite_is_enemy(k))
@@ -360,7 +362,9 @@ static void turning_sector(int16_t i)
                 set_sprite_position(p.body_sprite, p.pos_x, p.pos_y, sprites[p.body_sprite].z);
             }
         }
-        for (sprite_walk_t walk(WALK_BY_SECTOR, s.sector); walk.sprite >= 0; walk.step())
+        int32_t steps = 0;
+        for (sprite_walk_t walk(WALK_BY_SECTOR, s.sector); walk.sprite >= 0 && steps < SPRITE_LIMIT;
+             walk.step(), steps++)
         {
             sprite_rec& o = sprites[walk.sprite];
             if (o.status == STATUS_EFFECTORS || o.status == STATUS_PROJECTILES ||
@@ -384,7 +388,7 @@ static void pivot(int16_t i)
         return;
     }
     s.owner = i;
-    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_EFFECTORS})
     {
         if (sprites[k].lotag == 19 && sprites[k].hitag == s.hitag)
         {
@@ -495,7 +499,7 @@ static void swinging_door(int16_t i)
         return;
     }
     int32_t step = a.state[3] * (s.vel_y >> 3);
-    for (int16_t k = status_list_head[STATUS_ACTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_ACTORS})
     {
         if (sprites[k].aux > 0 && sprite_is_enemy(k) &&
             touches_sector_walls(s.sector, sprites[k].x, sprites[k].y, 256))
@@ -503,7 +507,7 @@ static void swinging_door(int16_t i)
             return;
         }
     }
-    for (int16_t k = status_list_head[STATUS_PLAYERS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_PLAYERS})
     {
         if (touches_sector_walls(s.sector, sprites[k].x, sprites[k].y, 144))
         {
@@ -768,7 +772,9 @@ static void conveyor(int16_t i)
     }
     int32_t u = (s.vel_y * cos_of(s.angle)) >> 18;
     int32_t v = (s.vel_y * sin_of(s.angle)) >> 18;
-    for (sprite_walk_t w(WALK_BY_SECTOR, s.sector); w.sprite >= 0; w.step())
+    int32_t steps = 0;
+    for (sprite_walk_t w(WALK_BY_SECTOR, s.sector); w.sprite >= 0 && steps < SPRITE_LIMIT;
+         w.step(), steps++)
     {
         int16_t k = w.sprite;
         sprite_rec& o = sprites[k];
@@ -920,7 +926,7 @@ static void wave_floor(int16_t i)
 // floor height on that wall's other side.
 static void tilt_wave_floors()
 {
-    for (int16_t i = status_list_head[STATUS_EFFECTORS]; i >= 0; i = status_list_next[i])
+    for (int16_t i : status_sprites{STATUS_EFFECTORS})
     {
         const sprite_rec& s = sprites[i];
         if (s.lotag != 29 || !sector_ok(s.sector) || sectors[s.sector].num_walls != 4)
@@ -1089,7 +1095,11 @@ void update_effectors()
 {
     conveyor_push_x = 0;
     conveyor_push_y = 0;
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_EFFECTORS); w.sprite >= 0; w.step())
+    // Every walk here also stops after SPRITE_LIMIT steps: the lists of a world that no map
+    // has filled yet loop on sprite 0.
+    int32_t steps = 0;
+    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_EFFECTORS); w.sprite >= 0 && steps < SPRITE_LIMIT;
+         w.step(), steps++)
     {
         int16_t i = w.sprite;
         // A map or a save may place an effector outside every sector: it does nothing.

@@ -14,6 +14,44 @@ bool run_motion_effect(int16_t i);   // effectors.cpp: turning, quakes, lifts, d
 bool run_travel_effect(int16_t i);   // effectors_travel.cpp: boss platform, subways, warps
 bool run_light_effect(int16_t i);    // effector_lights.cpp: lights, timers, blasts, weather
 
+// The sprites of one status list in order, for a range-based for, for walks that delete
+// nothing; a list that loops (a world no map has filled yet) ends after SPRITE_LIMIT steps.
+struct status_sprites
+{
+    int16_t list;
+
+    struct iterator
+    {
+        int16_t sprite;
+        int32_t count;
+        int16_t operator*() const
+        {
+            return sprite;
+        }
+        iterator& operator++()
+        {
+            count++;
+            sprite = count < SPRITE_LIMIT && sprite >= 0 && sprite < SPRITE_LIMIT
+                         ? status_list_next[sprite]
+                         : static_cast<int16_t>(-1);
+            return *this;
+        }
+        bool operator!=(const iterator& other) const
+        {
+            return sprite != other.sprite;
+        }
+    };
+    iterator begin() const
+    {
+        int16_t first = list >= 0 && list < LIST_HEADS ? status_list_head[list] : -1;
+        return iterator{first >= 0 && first < SPRITE_LIMIT ? first : static_cast<int16_t>(-1), 0};
+    }
+    iterator end() const
+    {
+        return iterator{-1, 0};
+    }
+};
+
 // cos and sin of an angle (14-bit fractions).
 int32_t cos_of(int32_t angle);
 int32_t sin_of(int32_t angle);

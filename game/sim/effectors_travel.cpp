@@ -193,7 +193,7 @@ static void engine_speed(int16_t i)
         }
     }
     // The cars of the train take the engine's speed and keep their distance to it.
-    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_EFFECTORS})
     {
         sprite_rec& car = sprites[k];
         actor_rec& ca = actors[k];
@@ -216,6 +216,25 @@ static void engine_speed(int16_t i)
     }
 }
 
+// Turns (x, y) by `turn` about the effector and shifts it by (dx, dy); the previous position
+// follows by the same amount when given.
+static void turn_and_shift(const sprite_rec& s, int32_t& x, int32_t& y, int32_t turn,
+                           int32_t dx, int32_t dy, int32_t* prev_x, int32_t* prev_y)
+{
+    int32_t nx;
+    int32_t ny;
+    turn_point_about(s.x, s.y, x, y, turn, &nx, &ny);
+    int32_t mx = wrap_add(wrap_sub(nx, x), dx);
+    int32_t my = wrap_add(wrap_sub(ny, y), dy);
+    x = wrap_add(x, mx);
+    y = wrap_add(y, my);
+    if (prev_x != nullptr)
+    {
+        *prev_x = wrap_add(*prev_x, mx);
+        *prev_y = wrap_add(*prev_y, my);
+    }
+}
+
 // Moves the riders and the carried sprites of a travelling sector: turned by `turn` about
 // the effector, then shifted by (dx, dy); previous positions follow when `keep_prev`.
 static void carry_travellers(int16_t i, int32_t turn, int32_t dx, int32_t dy, bool keep_prev,
@@ -229,18 +248,8 @@ static void carry_travellers(int16_t i, int32_t turn, int32_t dx, int32_t dy, bo
         for (int32_t c = 0; c < n; c++)
         {
             player_rec& p = players[riders[c]];
-            int32_t nx;
-            int32_t ny;
-            turn_point_about(s.x, s.y, p.pos_x, p.pos_y, turn, &nx, &ny);
-            int32_t mx = wrap_add(wrap_sub(nx, p.pos_x), dx);
-            int32_t my = wrap_add(wrap_sub(ny, p.pos_y), dy);
-            p.pos_x = wrap_add(p.pos_x, mx);
-            p.pos_y = wrap_add(p.pos_y, my);
-            if (keep_prev)
-            {
-                p.last_x = wrap_add(p.last_x, mx);
-                p.last_y = wrap_add(p.last_y, my);
-            }
+            turn_and_shift(s, p.pos_x, p.pos_y, turn, dx, dy, keep_prev ? &p.last_x : nullptr,
+                           &p.last_y);
         }
     }
     for (int k : sector_sprites{s.sector})
@@ -251,18 +260,8 @@ static void carry_travellers(int16_t i, int32_t turn, int32_t dx, int32_t dy, bo
         {
             continue;
         }
-        int32_t nx;
-        int32_t ny;
-        turn_point_about(s.x, s.y, o.x, o.y, turn, &nx, &ny);
-        int32_t mx = wrap_add(wrap_sub(nx, o.x), dx);
-        int32_t my = wrap_add(wrap_sub(ny, o.y), dy);
-        o.x = wrap_add(o.x, mx);
-        o.y = wrap_add(o.y, my);
-        if (keep_prev)
-        {
-            actors[k].prev_x = wrap_add(actors[k].prev_x, mx);
-            actors[k].prev_y = wrap_add(actors[k].prev_y, my);
-        }
+        turn_and_shift(s, o.x, o.y, turn, dx, dy, keep_prev ? &actors[k].prev_x : nullptr,
+                       &actors[k].prev_y);
     }
 }
 
@@ -368,7 +367,9 @@ static void warp_riders(int16_t i, int16_t target)
     int32_t dx = wrap_sub(t.x, s.x);
     int32_t dy = wrap_sub(t.y, s.y);
     int32_t dz = wrap_sub(to.floor_height, sectors[s.sector].floor_height);
-    for (sprite_walk_t w(WALK_BY_SECTOR, s.sector); w.sprite >= 0; w.step())
+    int32_t steps = 0;
+    for (sprite_walk_t w(WALK_BY_SECTOR, s.sector); w.sprite >= 0 && steps < SPRITE_LIMIT;
+         w.step(), steps++)
     {
         int16_t k = w.sprite;
         sprite_rec& o = sprites[k];
@@ -451,7 +452,7 @@ static void warp_elevator(int16_t i)
     }
     a.state[1] = 0;
     int32_t wanted = sec.hitag - a.state[0];
-    for (int16_t k = status_list_head[STATUS_EFFECTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k : status_sprites{STATUS_EFFECTORS})
     {
         if (k != i && sprites[k].lotag == 17 && sprites[k].hitag == s.hitag &&
             sector_ok(sprites[k].sector) && sectors[sprites[k].sector].hitag == wanted)
