@@ -13,15 +13,23 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/game_view.h"
+#include "game/loop/input_fifo.h"
+#include "game/loop/level.h"
+#include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -30,8 +38,16 @@
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
 #include "game/sim/effectors.h"
-#include "game/sim/game_tic.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
+#include "game/script/script_tables.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
+#include "game/sim/player_tic.h"
+#include "game/sim/sector_install.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/sector_predicates.h"
+#include "game/sim/switches.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -225,8 +241,72 @@ static int32_t current_clock()
     return game_clock;
 }
 
+// Opens the transport when the command line names a network file and sets who plays.
+static void start_network()
+{
+    net_main.chain_head = &player_chain_head;
+    net_main.chain_next = player_chain_next;
+    net_main.stun = stun_mode != 0;
+    int count = net_startup(stored_argc, stored_argv);
+    if (count < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE,
+                    "Network transport initialization failed!\nBe sure you have closed *all* the "
+                    "previous instances of\nthe Qarvo and that no other application is using "
+                    "the\nsame port# as Brax. If you can't solve this problem, try\nchanging "
+                    "the port# or reboot.\n");
+    }
+    net_player_count = static_cast<int16_t>(count);
+    my_player = count > 1 ? static_cast<int16_t>(net_main.gcom->own_number - 1) : 0;
+    player_chain_head = 0;
+    for (int i = 0; i < count; i++)
+    {
+        player_chain_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    }
+    if (net_player_count > 1)
+    {
+        std::printf("Multiplayer initialized.\n");
+    }
+}
+
+static int32_t play_unplaced(int16_t sound)
+{
+    sound_play(sound);
+    return 0;
+}
+
+static void play_level_music(int32_t level_index)
+{
+    if (level_index >= 0 && level_index < MAX_LEVELS)
+    {
+        sound_play_music(
+            volume_music[level_index / LEVELS_PER_VOLUME][level_index % LEVELS_PER_VOLUME]);
+    }
+}
+
+// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// through the sound layer; its positions follow the listener every second tic.
+static void connect_sound_layer()
+{
+    level_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    level_seams.reset_sound_locks = sound_reset_locks;
+    level_seams.set_reverb = FX_SetReverbAmount;
+    level_seams.stop_music = [] { music_stop(); };
+    level_seams.play_level_music = play_level_music;
+    level_seams.precache_sounds = [] { sound_precache_level(input_services.receive_packets); };
+    game_tic_seams.sound_update_positions = sound_update_positions;
+    script_seams.sound_play_sprite = sound_play_sprite;
+    script_seams.sound_stop = sound_stop;
+    script_seams.sound_instance_count = sound_instance_count;
+    script_seams.sound_first_owner = sound_first_owner;
+    picture_class_seams.sound_play_sprite = sound_play_sprite;
+    picture_class_seams.sound_play = play_unplaced;
+}
+
 void shutdown_callback()
 {
+    sound_end();
+    music_end();
     timer_stop();
     stop_engine();
     control_close();
@@ -238,6 +318,10 @@ void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    if (!quick_exit_started)
+    {
+        net_shutdown();
+    }
     run_shutdown_hook();
     if (text[0] != 0)
     {
@@ -266,15 +350,60 @@ void install_engine_hooks()
     display_use_full_screen_setting(&FullScreen);
 }
 
-void install_game_routines()
+static void sample_own_input()
 {
+    sample_local_input(my_player);
+}
+
+// A view screen's sprites are prepared as the frame's are, seen at the tic itself.
+static void prepare_camera_sprites(int32_t x, int32_t y, int32_t, int16_t angle)
+{
+    prepare_visible_sprites(x, y, angle, RATIO_FULL);
+}
+
+static void set_camera_distance(int32_t distance, int32_t time)
+{
+    camera_distance = distance;
+    camera_distance_time = time;
+}
+
+// The effectors' seams of the modules built; the others stay null until theirs are.
+static void install_effector_services()
+{
+    effector_seams_t& e = effector_seams;
+    e.nearest_player = [](int16_t sprite, int32_t* distance) -> int16_t
+    { return nearest_player(sprites[sprite], distance); };
+    e.find_ceiling_animation = [](int16_t sector) { return find_height_animation(ceiling_value(sector)); };
+    e.sector_sound_trigger = sector_sound_trigger;
+    e.trigger_sector = trigger_sector;
+    e.try_warp_elevator = try_warp_elevator;
+    e.fire_activators = fire_activators;
+    e.toggle_force_fields = toggle_force_fields;
+    e.sound_play_sprite = sound_play_sprite;
+    e.sound_is_playing = sound_is_playing;
+    e.sound_stop_sprite = sound_stop_sprite;
+    e.earthquake_time = &earthquake_time;
+}
+
+void install_game_services()
+{
+    game_tic_seams.process_player_tic = process_player_tic;
+    input_services.sample_local_input = sample_own_input;
+    loop_services.draw_game_view = draw_game_view;
+    level_seams.draw_view_border = draw_view_border;
+    level_seams.prepare_view_sprites = prepare_camera_sprites;
+    local_input_seams.update_view_window = update_view_window;
+    script_seams.set_camera_distance = set_camera_distance;
     game_tic_seams.update_effectors = update_effectors;
+    install_effector_services();
 }
 
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
-    install_game_routines();
+    install_level_services();
+    install_game_services();
+    install_sector_logic();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -353,11 +482,21 @@ void program_entry(int argc, char** argv)
     // 18.
     read_save_slot_names();
 
+    // 20.
+    start_network();
+
     // 22.
     if (net_mode == 255)
     {
         net_mode = 1;
     }
+
+    // 23.
+    std::printf("Checking sound inits.\n");
+    sound_begin();
+    std::printf("Checking music inits.\n");
+    music_begin();
+    connect_sound_layer();
 
     // 24.
     if (autoaim_vote != 0)
@@ -410,6 +549,10 @@ void program_entry(int argc, char** argv)
         enter_graphics_mode(320, 200);
     }
 
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
+
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.
     apply_brightness(game_settings.brightness / 4, base_palette);
@@ -419,6 +562,10 @@ void program_entry(int argc, char** argv)
     {
         game_exit(" ");
     }
+
+    // 36.
+    FX_HaltAll();
+    sound_reset_locks();
 
     // 38.
     main_loop();

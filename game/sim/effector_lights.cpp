@@ -28,10 +28,10 @@ static bool flickers_now(const sprite_rec& s)
     return (flicker_phase(s) & 31) <= 3;
 }
 
-static bool height_animated(const int32_t* value)
+static bool ceiling_animated(int16_t sector)
 {
-    return effector_seams.find_height_animation != nullptr &&
-           effector_seams.find_height_animation(value) >= 0;
+    return effector_seams.find_ceiling_animation != nullptr &&
+           effector_seams.find_ceiling_animation(sector) >= 0;
 }
 
 // ---- Effect 3: switchable flicker; 4: permanent flicker ----
@@ -132,7 +132,7 @@ static void door_fade(int16_t i)
             return;
         }
     }
-    else if (!height_animated(&sec.ceiling_height))
+    else if (!ceiling_animated(s.sector))
     {
         return;
     }
@@ -213,7 +213,7 @@ static void door_timer(int16_t i)
     }
     if ((low >= 20 && low <= 22) || low == 26)
     {
-        if (height_animated(&sec.ceiling_height))
+        if (ceiling_animated(s.sector))
         {
             return;
         }

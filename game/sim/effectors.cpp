@@ -734,9 +734,9 @@ static void descending_ceiling(int16_t i)
         return;
     }
     int32_t other = a.state[0];
-    bool driven = sector_ok(static_cast<int16_t>(other)) && other <= INT16_MAX &&
-                  effector_seams.find_height_animation != nullptr &&
-                  effector_seams.find_height_animation(&sectors[other].ceiling_height) >= 0;
+    bool driven = other >= 0 && other <= INT16_MAX && sector_ok(static_cast<int16_t>(other)) &&
+                  effector_seams.find_ceiling_animation != nullptr &&
+                  effector_seams.find_ceiling_animation(static_cast<int16_t>(other)) >= 0;
     if (!driven)
     {
         a.state[1] = 0;

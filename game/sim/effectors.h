@@ -48,8 +48,8 @@ struct effector_seams_t
     int32_t (*take_hit)(int16_t sprite);
     void (*spawn_guts_down)(int16_t sprite, int16_t picture, int32_t count, int16_t player);
     void (*spawn_scrap)(int16_t sprite, int32_t count);
-    // The index of the height animation that drives the word, or -1.
-    int32_t (*find_height_animation)(const int32_t* value);
+    // The index of the height animation that drives the sector's ceiling, or -1.
+    int32_t (*find_ceiling_animation)(int16_t sector);
     // The sector's sound sprite starts or stops; its sound, or -1.
     int32_t (*sector_sound_trigger)(int16_t sector, int16_t sprite);
     void (*trigger_sector)(int16_t sector, int16_t sprite);

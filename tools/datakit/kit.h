@@ -41,10 +41,13 @@ std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
 void make_kit_masked_maps(kit_t& kit);
 void make_kit_levels(kit_t& kit);
+void make_kit_sample_level(kit_t& kit);
 void make_kit_anm(kit_t& kit);
 void make_kit_rts(kit_t& kit);
 // The sample script's sounds, by their file names: tones, noise bursts and chirps in several
 // VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
 void make_kit_sounds(kit_t& kit);
+// A song for every name the script's `music` lines give (after make_kit_script).
+void make_kit_music(kit_t& kit);
 // The effector test map, one cell per effector kind (kit_effector_map.cpp).
 void make_kit_effector_map(kit_t& kit);

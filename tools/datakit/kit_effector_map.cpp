@@ -1,7 +1,7 @@
 // The effector test map: cells 16384 apart on a grid of eight columns, one per effector kind,
 // each cell a room of 2048 by 2048 (floor 0, ceiling -16384 unless a kind wants other
 // heights) with the effector in its middle, plus the partner rooms, locators and sprites the
-// kind needs. The sample level's turning island and light are made here as well.
+// kind needs. The sample level's turning island is made here as well.
 #include "tools/datakit/kit_effector_map.h"
 
 #include <cstddef>
@@ -363,26 +363,21 @@ kit_map_t kit_effector_map()
     return b.m;
 }
 
-int16_t kit_add_sample_effects(kit_map_t& m, int16_t island_room, int16_t light_room,
+int16_t kit_add_turning_island(kit_map_t& m, int16_t room, int32_t cx, int32_t cy, int32_t half,
                                int16_t channel)
 {
-    sector_rec& room = m.sectors[static_cast<size_t>(island_room)];
-    const wall_rec& corner = m.walls[static_cast<size_t>(room.first_wall)];
-    const wall_rec& opposite = m.walls[static_cast<size_t>(room.first_wall + 2)];
-    int32_t cx = (corner.x + opposite.x) / 2;
-    int32_t cy = (corner.y + opposite.y) / 2;
-    int32_t h = 512;
+    int32_t h = half;
     // The hole in the room runs the other way round from the island's own loop.
     kit_add_loop(m, {{cx - h, cy - h}, {cx - h, cy + h}, {cx + h, cy + h}, {cx + h, cy - h}},
                  WALL_TILE);
-    room.num_walls = static_cast<int16_t>(room.num_walls + 4);
+    m.sectors[static_cast<size_t>(room)].num_walls =
+        static_cast<int16_t>(m.sectors[static_cast<size_t>(room)].num_walls + 4);
 
-    sector_rec island = room;
+    sector_rec island = m.sectors[static_cast<size_t>(room)];
     island.first_wall = static_cast<int16_t>(m.walls.size());
     island.num_walls = 4;
     island.floor_height -= 256;
-    island.floor_flags = 64;
-    island.floor_tile = FLOOR_TILE;
+    island.floor_flags = 64;  // what stands on it turns with it
     island.lotag = 0;
     island.hitag = 0;
     island.aux = 64;
@@ -406,17 +401,6 @@ int16_t kit_add_sample_effects(kit_map_t& m, int16_t island_room, int16_t light_
     m.sprites.push_back(e);  // the turning effector
     e.lotag = 1;
     m.sprites.push_back(e);  // its pivot
-
-    const sector_rec& lit = m.sectors[static_cast<size_t>(light_room)];
-    const wall_rec& lc = m.walls[static_cast<size_t>(lit.first_wall)];
-    e.x = lc.x + 512;
-    e.y = lc.y + 512;
-    e.z = lit.floor_height;
-    e.sector = light_room;
-    e.lotag = 4;
-    e.hitag = static_cast<int16_t>(channel + 1);
-    e.shade = -8;
-    m.sprites.push_back(e);  // a flickering light
     return n;
 }
 

@@ -1,6 +1,6 @@
 // The effector test map (EFFECTS.MAP): one cell per sector-effector kind, each on a channel
 // (high tag) of its own, with the partners, locators, neighbours and loose sprites its
-// effect needs; and the sample level's own moving sector and light.
+// effect needs; and the turning island of the sample level.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,10 @@ int16_t kit_effector_sector(int16_t kind);
 // The map's records as written.
 kit_map_t kit_effector_map();
 
-// A turning island in the middle of a room of the map (the room's walls must be the last
-// ones) and a flickering light in another room; the island's sector number.
-int16_t kit_add_sample_effects(kit_map_t& m, int16_t island_room, int16_t light_room,
+// A square turning island of half size `half` centred at (cx, cy) inside a room of the map
+// (the room's walls must be the last ones): a hole in the room, a sector in it with a turning
+// effector and its pivot on the channel; the island's sector number.
+int16_t kit_add_turning_island(kit_map_t& m, int16_t room, int32_t cx, int32_t cy, int32_t half,
                                int16_t channel);
 
 void make_kit_effector_map(kit_t& kit);

@@ -42,17 +42,8 @@ static void install_recording_seams()
     s.spawn_guts_down = [](int16_t, int16_t picture, int32_t count, int16_t)
     { note("guts", picture, count); };
     s.spawn_scrap = [](int16_t, int32_t count) { note("scrap", count); };
-    s.find_height_animation = [](const int32_t* value) -> int32_t
-    {
-        for (int32_t k = 0; k < sector_count; k++)
-        {
-            if (value == &sectors[k].ceiling_height)
-            {
-                return Effectors::ceiling_animated ? 0 : -1;
-            }
-        }
-        return -1;
-    };
+    s.find_ceiling_animation = [](int16_t) -> int32_t
+    { return Effectors::ceiling_animated ? 0 : -1; };
     s.sector_sound_trigger = [](int16_t sector, int16_t) -> int32_t
     {
         note("sector_sound", sector);

@@ -16,12 +16,12 @@
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "tests/game/sim/effector_fixture.h"
+#include "tests/Engine/src/clip_fixture.h"
 #include "tests/test_support.h"
-#include "Engine/src/map.h"
 #include "game/sim/spawn.h"
-#include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_effector_map.h"
+#include "tools/datakit/kit_sample_level.h"
 
 static int32_t count_calls(const std::string& prefix)
 {
@@ -450,23 +450,8 @@ TEST_F(Effectors, UnknownKindAndBadLinksDoNothing)
 
 TEST_F(Effectors, SampleLevelTurnsItsIslandAndFlickersItsLight)
 {
-    kit_t kit;
-    make_kit_levels(kit);
-    temp_dir_t dir;
-    for (const kit_member_t& m : kit.members)
-    {
-        if (m.name == "WORKS1.MAP")
-        {
-            ASSERT_TRUE(write_file(dir.file("works1.map"), m.bytes));
-        }
-    }
     TearDown();
-    int32_t x;
-    int32_t y;
-    int32_t z;
-    int16_t angle;
-    int16_t start;
-    ASSERT_EQ(load_map(dir.file("works1.map").c_str(), &x, &y, &z, &angle, &start), 0);
+    ASSERT_TRUE(load_test_map(kit_sample_level()));
     for (int16_t i = 0; i < SPRITE_LIMIT; i++)
     {
         if (sprites[i].status != FREE_LIST)
