@@ -11,6 +11,7 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_predicates.h"
 #include "game/sim/spawn.h"
 
 static constexpr int32_t CLIP_MASK_EFFECTS = 0x10001;
@@ -174,21 +175,6 @@ static void door_fade(int16_t i)
 
 // ---- Effect 10: door auto-close timer ----
 
-static bool player_body_in(int16_t sector)
-{
-    int16_t chain[MAX_PLAYERS];
-    int32_t n = chain_players(chain);
-    for (int32_t c = 0; c < n; c++)
-    {
-        int16_t b = players[chain[c]].body_sprite;
-        if (sprite_ok(b) && sprites[b].sector == sector)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 static void door_timer(int16_t i)
 {
     sprite_rec& s = sprites[i];
@@ -202,7 +188,7 @@ static void door_timer(int16_t i)
         a.state[0] = 0;
         return;
     }
-    if (low != 27 && low != 0 && low != 30 && low != 31 && player_body_in(s.sector))
+    if (low != 27 && low != 0 && low != 30 && low != 31 && player_in_sector(s.sector) >= 0)
     {
         return;
     }

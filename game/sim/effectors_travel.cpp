@@ -14,6 +14,7 @@
 #include "game/sim/effectors_local.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_predicates.h"
 
 const char subway_lost_locator_text[] =
     "Could not find any locators for SE# 6 and 14 with a hitag of %d.\n";
@@ -21,11 +22,6 @@ const char subway_lost_locator_text[] =
 static int32_t distance_2d(const sprite_rec& a, const sprite_rec& b)
 {
     return approx_distance_2d(wrap_sub(a.x, b.x), wrap_sub(a.y, b.y));
-}
-
-static int32_t distance_3d(const sprite_rec& a, const sprite_rec& b)
-{
-    return approx_distance_3d(wrap_sub(a.x, b.x), wrap_sub(a.y, b.y), wrap_sub(a.z, b.z) >> 4);
 }
 
 // The nearest player through the seam, or -1 when there is no one to ask.
@@ -201,7 +197,7 @@ static void engine_speed(int16_t i)
         {
             continue;
         }
-        int32_t d = distance_3d(car, s);
+        int32_t d = sprite_distance3(car, s);
         if (ca.state[5] == 0)
         {
             ca.state[5] = d;
