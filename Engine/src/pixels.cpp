@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 const uint8_t* span_shade_table = nullptr;
 const uint8_t* span_shade_row = nullptr;
@@ -27,9 +28,9 @@ static int column_shift = 0;
 static int masked_column_shift = 0;
 
 static const uint8_t* span_texture = nullptr;
-static int span_u_shift = 32;
+static int span_u_shift = 0;
+static uint32_t span_u_mask = 0;
 static int span_v_shift = 32;
-static int span_h_bits = 0;
 static int masked_u_shift = 0;
 static int masked_h_bits = 0;
 static int translucent_u_shift = 0;
@@ -121,10 +122,13 @@ void set_masked_column_shift(int32_t shift)
 
 void set_span_params(int32_t width_bits, int32_t height_bits, const uint8_t* texture)
 {
+    // The texel column's bits are taken from u already in place above the row's bits:
+    // (u >> (32 - w)) << h is (u >> (32 - w - h)) with the low h bits masked off.
+    int w = width_bits & 15, h = height_bits & 15;
     span_texture = texture;
-    span_u_shift = 32 - (width_bits & 31);
-    span_v_shift = 32 - (height_bits & 31);
-    span_h_bits = height_bits & 31;
+    span_u_shift = 32 - w - h;
+    span_u_mask = ((uint32_t{1} << w) - 1) << h;
+    span_v_shift = 32 - h;
 }
 
 void set_span_masked_shifts(int32_t width_bits, int32_t height_bits)
@@ -247,6 +251,8 @@ uint32_t column_translucent(uint32_t step, const uint8_t* shade_row, int32_t cou
     return translucent_column<false>(step, shade_row, count, position, texture, shift, pixel);
 }
 
+// The four pixels of a row are neighbours: the plain form writes them with one 4-byte store
+// instead of four, which is most of what it saves over four single columns.
 template <bool Masked>
 static void four_columns(column_block_t& block, int shift, int32_t rows, uint8_t* pixel)
 {
@@ -275,10 +281,8 @@ static void four_columns(column_block_t& block, int shift, int32_t rows, uint8_t
         uint8_t d = t3[p3 >> shift];
         if (!Masked)
         {
-            pixel[0] = s0[a];
-            pixel[1] = s1[b];
-            pixel[2] = s2[c];
-            pixel[3] = s3[d];
+            const uint8_t row[4] = {s0[a], s1[b], s2[c], s3[d]};
+            std::memcpy(pixel, row, 4);
         }
         else
         {
@@ -424,6 +428,9 @@ static inline int32_t float_recip(float z, int extra)
     return z < 0.0f ? ~r : r;
 }
 
+// Each pixel takes one texel fetch, one shade-row pointer and one look-up; the frame is
+// walked by an offset from the first pixel and the shade rows by a falling index, so no
+// pixel needs a test of its own (and no pointer is formed above the column's top).
 void column_sloped(uint8_t* pixel, int32_t first_recip, const uint8_t* const* rows,
                    int32_t index, int32_t count, uint32_t u_origin, uint32_t v_origin)
 {
@@ -439,8 +446,8 @@ void column_sloped(uint8_t* pixel, int32_t first_recip, const uint8_t* const* ro
     uint32_t v = v_origin + 8u * static_cast<uint32_t>(first_recip) * y3;
     float z = static_cast<float>(slope_start_depth) + dz;
     int32_t r_prev = first_recip;
-    int32_t left = count;
-    while (left > 0)
+    ptrdiff_t at = 0;
+    for (int32_t left = count; left > 0; left -= 8)
     {
         int32_t r = float_recip(z, -2);
         uint32_t dr = static_cast<uint32_t>(r) - static_cast<uint32_t>(r_prev);
@@ -448,39 +455,54 @@ void column_sloped(uint8_t* pixel, int32_t first_recip, const uint8_t* const* ro
         uint32_t dv = dr * y3;
         r_prev = r;
         z += dz;
-        int32_t group = left < 8 ? left : 8;
-        left -= group;
-        for (int32_t k = 0; k < group; k++)
+        for (int32_t k = left < 8 ? left : 8; k > 0; k--)
         {
             uint8_t texel = texture[((u >> u_shift) & u_mask) + shr(v, v_shift)];
-            *pixel = rows[index][texel];
+            pixel[at] = rows[index][texel];
             index--;
+            at -= step;
             u += du;
             v += dv;
-            if (left > 0 || k + 1 < group)
-            {
-                pixel -= step;
-            }
         }
     }
 }
 
+// Drawn left to right from the first pixel (u and v there are the last pixel's less count
+// steps: the same values, as the steps wrap), two pixels a turn so the loop's own count and
+// test are shared; the texel index takes one shift of u and one of v.
 void span_textured(int32_t count, int32_t shade_offset, uint32_t v, uint32_t u,
                    uint8_t* last_pixel)
 {
     const uint8_t* texture = span_texture;
     const uint8_t* shades = span_shade_table + shade_offset;
     const int u_shift = span_u_shift;
+    const uint32_t u_mask = span_u_mask;
     const int v_shift = span_v_shift;
-    const int h_bits = span_h_bits;
     const uint32_t du = span_u_step;
     const uint32_t dv = span_v_step;
-    for (int32_t k = 0; k <= count; k++)
+    if (count < 0)
     {
-        uint32_t texel = texture[(shr(u, u_shift) << h_bits) | shr(v, v_shift)];
-        last_pixel[-k] = shades[texel];
-        u -= du;
-        v -= dv;
+        return;
+    }
+    u -= du * static_cast<uint32_t>(count);
+    v -= dv * static_cast<uint32_t>(count);
+    uint8_t* pixel = last_pixel - count;
+    int32_t n = count + 1;
+    if (n & 1)
+    {
+        *pixel++ = shades[texture[((u >> u_shift) & u_mask) + shr(v, v_shift)]];
+        u += du;
+        v += dv;
+    }
+    for (n >>= 1; n > 0; n--)
+    {
+        pixel[0] = shades[texture[((u >> u_shift) & u_mask) + shr(v, v_shift)]];
+        u += du;
+        v += dv;
+        pixel[1] = shades[texture[((u >> u_shift) & u_mask) + shr(v, v_shift)]];
+        u += du;
+        v += dv;
+        pixel += 2;
     }
 }
 
@@ -617,9 +639,9 @@ void pixels_reset()
     column_shift = 0;
     masked_column_shift = 0;
     span_texture = nullptr;
-    span_u_shift = 32;
+    span_u_shift = 0;
+    span_u_mask = 0;
     span_v_shift = 32;
-    span_h_bits = 0;
     masked_u_shift = 0;
     masked_h_bits = 0;
     translucent_u_shift = 0;
