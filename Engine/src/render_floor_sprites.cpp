@@ -28,18 +28,12 @@ void floor_sprites_reset()
 
 static bool clip_floor_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d)
 {
-    for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+    int16_t list[MAX_SAVED_WALLS];
+    int32_t n = entries_nearer_than(lx, rx, d, list);
+    for (int32_t i = 0; i < n; i++)
     {
-        const scan_rec* over = saved_scan_over(e, lx, rx);
-        if (over == nullptr)
-        {
-            continue;
-        }
-        const scan_rec& sc = *over;
-        if (d <= sc.depth_left && d <= sc.depth_right)
-        {
-            continue;
-        }
+        int32_t e = list[i];
+        const scan_rec& sc = scans[saved_wall[e]];
         if ((sc.depth_left < d) != (sc.depth_right < d))
         {
             int32_t side = wall_side32(sc.wall, s.x, s.y);

@@ -179,10 +179,10 @@ extern int32_t sprite_depth[MAX_VIEW_SPRITES + 1];
 extern int32_t sprite_sort_z[MAX_VIEW_SPRITES];
 extern int32_t sprite_sort_count;
 
-// Draws entry i of the sorted sprites.
+// Draws entry i of the sorted sprites (within the pass: the saved entries prepared).
 void render_sprite(int32_t i);
 
-// Draws entry k of masked_walls.
+// Draws entry k of masked_walls (likewise).
 void render_masked_wall(int32_t k);
 
 // Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the window's start
@@ -214,12 +214,29 @@ inline int16_t* const item_bottom = upper_edge;
 // Whether the translucency table is there (nothing translucent is drawn without it).
 bool blending_ready();
 
-// Whether saved-wall entry e names a usable scan and rows; applies it to the item over the
-// columns from..to of lx..rx, false when it is a closed wall over all of lx..rx.
-bool entry_valid(int32_t e);
+// The columns of each saved-wall entry for the masked pass, or INT16_MAX and INT16_MIN when
+// the entry does not name a usable scan and rows, and the depth of its nearer end. Every
+// item of the pass walks all entries, so they are checked once, by prepare_saved_entries at
+// the start of the pass.
+extern int16_t saved_entry_left[MAX_SAVED_WALLS];
+extern int16_t saved_entry_right[MAX_SAVED_WALLS];
+extern int32_t saved_entry_near[MAX_SAVED_WALLS];
+void prepare_saved_entries();
+
+// Whether saved-wall entry e names a usable scan and rows.
+inline bool entry_valid(int32_t e)
+{
+    return saved_entry_left[e] <= saved_entry_right[e];
+}
+
+// Puts into list, last entry first, the usable entries whose columns meet lx..rx and whose
+// nearer end is nearer than depth d (the others cannot hide an item no farther than d);
+// returns how many.
+int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list);
+
+// Applies entry e to the item over the columns from..to of lx..rx; false when it is a closed
+// wall over all of lx..rx.
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
-// The scan of saved-wall entry e when the entry is usable and its columns meet lx..rx.
-const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx);
 // Whether the scan's columns cover all of lx..rx.
 inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
 {

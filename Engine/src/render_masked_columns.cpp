@@ -62,10 +62,11 @@ static const uint8_t* column_texels(const column_source_t& src, int32_t col)
     // As for solid walls, the rows past the end read on into the first columns.
     int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
     int64_t size = int64_t{src.width} * src.height;
-    int64_t first = int64_t{col} * src.height;
+    int64_t at = int64_t{col} * src.height;
     for (int32_t i = 0; i < reach; i++)
     {
-        padded_column[i] = src.pixels[(first + i) % size];
+        padded_column[i] = src.pixels[at];
+        at = at + 1 < size ? at + 1 : 0;
     }
     return padded_column;
 }
@@ -220,7 +221,12 @@ static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
     }
 }
 
-bool entry_valid(int32_t e)
+int16_t saved_entry_left[MAX_SAVED_WALLS];
+int16_t saved_entry_right[MAX_SAVED_WALLS];
+int32_t saved_entry_near[MAX_SAVED_WALLS];
+
+// Whether entry e names a scan inside the view and, unless closed, rows inside saved_rows.
+static bool entry_checks(int32_t e)
 {
     int32_t z = saved_wall[e];
     if (z < 0 || z >= SCAN_SCRATCH)
@@ -241,14 +247,39 @@ bool entry_valid(int32_t e)
     return start >= 0 && start + (sc.col_right - sc.col_left) < MAX_SAVED_ROWS;
 }
 
-const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx)
+void prepare_saved_entries()
 {
-    if (!entry_valid(e))
+    int32_t n = std::clamp<int32_t>(saved_wall_count, 0, MAX_SAVED_WALLS);
+    for (int32_t e = 0; e < n; e++)
     {
-        return nullptr;
+        if (entry_checks(e))
+        {
+            const scan_rec& sc = scans[saved_wall[e]];
+            saved_entry_left[e] = static_cast<int16_t>(sc.col_left);
+            saved_entry_right[e] = static_cast<int16_t>(sc.col_right);
+            saved_entry_near[e] = std::min(sc.depth_left, sc.depth_right);
+        }
+        else
+        {
+            saved_entry_left[e] = INT16_MAX;
+            saved_entry_right[e] = INT16_MIN;
+            saved_entry_near[e] = INT32_MAX;
+        }
     }
-    const scan_rec& sc = scans[saved_wall[e]];
-    return (sc.col_right < lx || sc.col_left > rx) ? nullptr : &sc;
+}
+
+// Every item asks this of every entry, and which entries pass changes from item to item: the
+// entry is added to the list and counted only when it passes, with no branch to guess.
+int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list)
+{
+    int32_t n = 0;
+    for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+    {
+        list[n] = static_cast<int16_t>(e);
+        n += (saved_entry_right[e] >= lx) & (saved_entry_left[e] <= rx) &
+             (saved_entry_near[e] < d);
+    }
+    return n;
 }
 
 // Applies entry e; false when it is a closed wall over all of lx..rx (nothing to draw).
