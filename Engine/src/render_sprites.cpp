@@ -41,12 +41,12 @@ static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_
     {
         int32_t e = list[i];
         const scan_rec& sc = scans[saved_wall[e]];
-        if (wall_side(sc.wall, s.x, s.y) >= 0 && (d <= sc.depth_left || d <= sc.depth_right))
+        int32_t kind = saved_wall_kind[e];
+        if ((kind == SAVED_TOP && top_done) || (kind == SAVED_BOTTOM && bottom_done))
         {
             continue;
         }
-        int32_t kind = saved_wall_kind[e];
-        if ((kind == SAVED_TOP && top_done) || (kind == SAVED_BOTTOM && bottom_done))
+        if ((d <= sc.depth_left || d <= sc.depth_right) && wall_side(sc.wall, s.x, s.y) >= 0)
         {
             continue;
         }

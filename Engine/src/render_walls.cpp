@@ -391,15 +391,22 @@ static void draw_four_columns(const wall_picture_t& w, int32_t x)
         block.shade_row[i] = c[i].shade_row;
         block.texture[i] = c[i].texels;
         block.step[i] = c[i].step;
-        block.position[i] = column_plain(c[i].step, c[i].shade_row, top - c[i].y1 - 1,
-                                         c[i].position, c[i].texels,
-                                         view_frame + row_offset[c[i].y1] + x + i);
+        block.position[i] = c[i].position;
+        if (c[i].y1 < top)
+        {
+            block.position[i] = column_plain(c[i].step, c[i].shade_row, top - c[i].y1 - 1,
+                                             c[i].position, c[i].texels,
+                                             view_frame + row_offset[c[i].y1] + x + i);
+        }
     }
     columns_plain4(bottom - top, view_frame + row_offset[top] + x);
     for (int32_t i = 0; i < 4; i++)
     {
-        column_plain(c[i].step, c[i].shade_row, c[i].y2 - bottom - 1, block.position[i],
-                     c[i].texels, view_frame + row_offset[bottom] + x + i);
+        if (c[i].y2 > bottom)
+        {
+            column_plain(c[i].step, c[i].shade_row, c[i].y2 - bottom - 1, block.position[i],
+                         c[i].texels, view_frame + row_offset[bottom] + x + i);
+        }
     }
 }
 
