@@ -355,6 +355,22 @@ inline int32_t animated_picture(int32_t pic)
     return pic;
 }
 
+// A texture column wrapped into a picture width wide (a power of two when pow2); columns
+// already inside, most of them, need no division.
+inline int32_t wrap_texture_column(int32_t col, int32_t width, bool pow2)
+{
+    if (pow2)
+    {
+        return col & (width - 1);
+    }
+    if (col >= 0 && col < width)
+    {
+        return col;
+    }
+    col %= width;
+    return col < 0 ? col + width : col;
+}
+
 inline int32_t width_bits(int32_t pic)
 {
     return tile_size_log2[pic] & 15;

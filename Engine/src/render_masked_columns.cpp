@@ -55,18 +55,7 @@ static const uint8_t* padded_last_column(const column_source_t& src, int32_t col
 // a power of two from padded_last_column).
 static inline const uint8_t* column_texels(const column_source_t& src, int32_t col)
 {
-    if (src.pow2_w)
-    {
-        col &= src.width - 1;
-    }
-    else
-    {
-        col %= src.width;
-        if (col < 0)
-        {
-            col += src.width;
-        }
-    }
+    col = wrap_texture_column(col, src.width, src.pow2_w);
     if (src.pow2_h)
     {
         return src.pixels + (static_cast<size_t>(col) << src.height_bits);

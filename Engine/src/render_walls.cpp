@@ -320,19 +320,7 @@ static bool wall_column(const wall_picture_t& w, int32_t x, wall_column_t* c)
     {
         return false;
     }
-    int32_t col = wrap_add(w.textures[x], draw_pan_x);
-    if (w.pow2_w)
-    {
-        col &= w.tw - 1;
-    }
-    else
-    {
-        col %= w.tw;
-        if (col < 0)
-        {
-            col += w.tw;
-        }
-    }
+    int32_t col = wrap_texture_column(wrap_add(w.textures[x], draw_pan_x), w.tw, w.pow2_w);
     c->start = col * w.th;
     c->texels = w.pixels + (w.pow2_h ? (col << w.hb) : c->start);
     c->shade_row = w.shades + shade_level(draw_shade, w.scales[x], draw_shade_rate) * 256;
