@@ -52,6 +52,13 @@ void write_text(const std::string& path, const std::string& text)
 run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::string& input, int timeout_s)
 {
+    return run_program_env(argv, cwd, input, {}, timeout_s);
+}
+
+run_result_t run_program_env(const std::vector<std::string>& argv, const std::string& cwd,
+                             const std::string& input, const std::vector<std::string>& env,
+                             int timeout_s)
+{
     int in_pipe[2];
     int out_pipe[2];
     int err_pipe[2];
@@ -71,6 +78,19 @@ run_result_t run_program(const std::vector<std::string>& argv, const std::string
         if (chdir(cwd.c_str()) != 0)
         {
             _exit(127);
+        }
+        setenv("BRAX3D_END_TICS", "0", 1);
+        for (const std::string& e : env)
+        {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+            {
+                unsetenv(e.c_str());
+            }
+            else
+            {
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
         }
         std::vector<char*> args;
         for (const std::string& a : argv)

@@ -25,9 +25,16 @@ struct run_result_t
 };
 
 // Runs argv in folder cwd with input on standard input (closed after it); captures
-// standard output and standard error apart. Killed after timeout_s seconds.
+// standard output and standard error apart. Killed after timeout_s seconds. A headless run
+// has nothing that would end it, so the run hook ends it on entering the main loop
+// (BRAX3D_END_TICS=0) unless env says otherwise.
 run_result_t run_program(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::string& input, int timeout_s = 60);
+
+// The same with environment settings "NAME=VALUE" (a bare "NAME" removes the variable).
+run_result_t run_program_env(const std::vector<std::string>& argv, const std::string& cwd,
+                             const std::string& input, const std::vector<std::string>& env,
+                             int timeout_s = 60);
 
 void write_text(const std::string& path, const std::string& text);
 

@@ -1,4 +1,4 @@
-// CRC-16 (bitwise) and CRC-32 (table-driven).
+// CRC-16 (bitwise), the datagrams' CCITT CRC-16 and CRC-32 (table-driven).
 #include "Engine/src/crc.h"
 
 uint16_t crc16_block(const void* data, int32_t length)
@@ -28,6 +28,34 @@ uint16_t crc16_block(const void* data, int32_t length)
     }
     crc = ~crc & 0xFFFF;
     return static_cast<uint16_t>(((crc & 0xFF) << 8) | (crc >> 8));
+}
+
+// Entry i is the CRC of byte i shifted into the high byte.
+static constexpr std::array<uint16_t, 256> make_ccitt_table()
+{
+    std::array<uint16_t, 256> table{};
+    for (uint32_t i = 0; i < 256; i++)
+    {
+        uint32_t c = i << 8;
+        for (int k = 0; k < 8; k++)
+        {
+            c = (c & 0x8000) ? ((c << 1) ^ 0x1021) : (c << 1);
+        }
+        table[i] = static_cast<uint16_t>(c & 0xFFFF);
+    }
+    return table;
+}
+
+static constexpr std::array<uint16_t, 256> ccitt_table = make_ccitt_table();
+
+uint16_t crc16_ccitt_backward(const uint8_t* data, int32_t length)
+{
+    uint32_t crc = 0;
+    for (int32_t i = length - 1; i >= 0; i--)
+    {
+        crc = ((crc << 8) ^ ccitt_table[((crc >> 8) ^ data[i]) & 255]) & 0xFFFF;
+    }
+    return static_cast<uint16_t>(crc);
 }
 
 static constexpr std::array<uint32_t, 256> make_crc32_table()

@@ -13,19 +13,33 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
+#include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/input_fifo.h"
+#include "game/loop/level.h"
+#include "game/loop/main_loop.h"
+#include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
+#include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actors.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
+#include "game/script/script_tables.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -38,9 +52,8 @@ const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0u, "HACK/UNKNOWN  ", 0},
 };
 
-// The compiler's text buffer. It stands in for the storage of the per-sprite game records,
-// which are idle until the first map is loaded, until those records exist.
-static char script_text_buffer[SCRIPT_TEXT_SIZE];
+// The script's text is read into the actor records' storage, idle until the first map load.
+static_assert(sizeof(actors) == SCRIPT_TEXT_SIZE);
 
 uint8_t addon_content = 0;
 uint32_t program_crc = 0;
@@ -220,8 +233,72 @@ static int32_t current_clock()
     return game_clock;
 }
 
+// Opens the transport when the command line names a network file and sets who plays.
+static void start_network()
+{
+    net_main.chain_head = &player_chain_head;
+    net_main.chain_next = player_chain_next;
+    net_main.stun = stun_mode != 0;
+    int count = net_startup(stored_argc, stored_argv);
+    if (count < 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE,
+                    "Network transport initialization failed!\nBe sure you have closed *all* the "
+                    "previous instances of\nthe Qarvo and that no other application is using "
+                    "the\nsame port# as Brax. If you can't solve this problem, try\nchanging "
+                    "the port# or reboot.\n");
+    }
+    net_player_count = static_cast<int16_t>(count);
+    my_player = count > 1 ? static_cast<int16_t>(net_main.gcom->own_number - 1) : 0;
+    player_chain_head = 0;
+    for (int i = 0; i < count; i++)
+    {
+        player_chain_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    }
+    if (net_player_count > 1)
+    {
+        std::printf("Multiplayer initialized.\n");
+    }
+}
+
+static int32_t play_unplaced(int16_t sound)
+{
+    sound_play(sound);
+    return 0;
+}
+
+static void play_level_music(int32_t level_index)
+{
+    if (level_index >= 0 && level_index < MAX_LEVELS)
+    {
+        sound_play_music(
+            volume_music[level_index / LEVELS_PER_VOLUME][level_index % LEVELS_PER_VOLUME]);
+    }
+}
+
+// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// through the sound layer; its positions follow the listener every second tic.
+static void connect_sound_layer()
+{
+    level_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    level_seams.reset_sound_locks = sound_reset_locks;
+    level_seams.set_reverb = FX_SetReverbAmount;
+    level_seams.stop_music = [] { music_stop(); };
+    level_seams.play_level_music = play_level_music;
+    level_seams.precache_sounds = [] { sound_precache_level(input_services.receive_packets); };
+    game_tic_seams.sound_update_positions = sound_update_positions;
+    script_seams.sound_play_sprite = sound_play_sprite;
+    script_seams.sound_stop = sound_stop;
+    script_seams.sound_instance_count = sound_instance_count;
+    script_seams.sound_first_owner = sound_first_owner;
+    picture_class_seams.sound_play_sprite = sound_play_sprite;
+    picture_class_seams.sound_play = play_unplaced;
+}
+
 void shutdown_callback()
 {
+    sound_end();
+    music_end();
     timer_stop();
     stop_engine();
     control_close();
@@ -233,6 +310,10 @@ void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    if (!quick_exit_started)
+    {
+        net_shutdown();
+    }
     run_shutdown_hook();
     if (text[0] != 0)
     {
@@ -264,6 +345,7 @@ void install_engine_hooks()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_level_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -273,6 +355,7 @@ void program_entry(int argc, char** argv)
     }
     stored_argc = argc;
     stored_argv = argv;
+    run_hook_start();
 
     // 2.
     game_settings.player_count = 1;
@@ -319,7 +402,7 @@ void program_entry(int argc, char** argv)
     CONFIG_ReadSetup();
 
     // 13. The game script.
-    script_compile(con_file_name, script_text_buffer, 0);
+    script_compile(con_file_name, reinterpret_cast<char*>(actors), 0);
 
     // 14.
     setup_apply_run_options();
@@ -341,11 +424,21 @@ void program_entry(int argc, char** argv)
     // 18.
     read_save_slot_names();
 
+    // 20.
+    start_network();
+
     // 22.
     if (net_mode == 255)
     {
         net_mode = 1;
     }
+
+    // 23.
+    std::printf("Checking sound inits.\n");
+    sound_begin();
+    std::printf("Checking music inits.\n");
+    music_begin();
+    connect_sound_layer();
 
     // 24.
     if (autoaim_vote != 0)
@@ -380,6 +473,13 @@ void program_entry(int argc, char** argv)
     }
     game_settings.level_in_play = -1;
 
+    // 31.
+    RTS_Start(game_settings.rts_file_name);
+    if (numlumps > 0)
+    {
+        std::printf("Using .RTS file:%s\n", game_settings.rts_file_name);
+    }
+
     // 32.
     std::printf("Loading palette/lookups.\n");
     if (enter_graphics_mode(ScreenWidth, ScreenHeight) != 0)
@@ -391,6 +491,10 @@ void program_entry(int argc, char** argv)
         enter_graphics_mode(320, 200);
     }
 
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
+
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.
     apply_brightness(game_settings.brightness / 4, base_palette);
@@ -401,22 +505,10 @@ void program_entry(int argc, char** argv)
         game_exit(" ");
     }
 
-    // 38. Until the main loop is built: show the frame until the window is closed or Escape
-    // is pressed. Without a screen nobody can do either, so one frame is shown.
-    if (graphics_mode != GRAPHICS_MODE_ON)
-    {
-        display_set_mode(ScreenWidth, ScreenHeight);
-    }
-    display_present();
-    int32_t shown_clock = game_clock;
-    while (!display_headless() && key_state[KEY_ESCAPE] == 0)
-    {
-        display_yield();
-        if (game_clock != shown_clock)
-        {
-            shown_clock = game_clock;
-            display_flip();
-        }
-    }
-    game_exit("");
+    // 36.
+    FX_HaltAll();
+    sound_reset_locks();
+
+    // 38.
+    main_loop();
 }

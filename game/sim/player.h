@@ -145,7 +145,7 @@ struct player_rec
     uint8_t secret_exit;
     uint8_t jetpack_on;
     uint8_t on_sprite_floor;
-    uint8_t unused_879;
+    uint8_t key_bits;  // keys held: 1, 2 and 4 open the doors of palettes 0, 21 and 23
     uint8_t mask_on;
     uint8_t footprint_pal;
     uint8_t night_vision_on;
@@ -188,6 +188,7 @@ static_assert(offsetof(player_rec, boots_amount) == 828);
 static_assert(offsetof(player_rec, scream_sound) == 832);
 static_assert(offsetof(player_rec, mode_flags) == 836);
 static_assert(offsetof(player_rec, inventory_item) == 875);
+static_assert(offsetof(player_rec, key_bits) == 879);
 static_assert(offsetof(player_rec, has_weapon) == 885);
 static_assert(offsetof(player_rec, item_refresh) == 897);
 static_assert(offsetof(player_rec, view_palette) == 900);

@@ -1,9 +1,9 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
-void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes)
+static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
-    for (kit_member_t& m : kit.members)
+    for (kit_member_t& m : list)
     {
         if (m.name == name)
         {
@@ -11,7 +11,17 @@ void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes)
             return;
         }
     }
-    kit.members.push_back(kit_member_t{name, std::move(bytes)});
+    list.push_back(kit_member_t{name, std::move(bytes)});
+}
+
+void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes)
+{
+    add_or_replace(kit.members, name, std::move(bytes));
+}
+
+void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes)
+{
+    add_or_replace(kit.loose, name, std::move(bytes));
 }
 
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
@@ -30,4 +40,9 @@ void kit_build_sample(kit_t& kit)
     make_kit_render_maps(kit);
     make_kit_masked_maps(kit);
     make_kit_levels(kit);
+    make_kit_sample_level(kit);
+    make_kit_anm(kit);
+    make_kit_rts(kit);
+    make_kit_sounds(kit);
+    make_kit_music(kit);
 }

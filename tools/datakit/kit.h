@@ -15,11 +15,14 @@ struct kit_member_t
 struct kit_t
 {
     std::vector<kit_member_t> members;
+    std::vector<kit_member_t> loose;  // files the program reads from its folder, not an archive
 };
 
 // Adds or replaces a member of that name.
 void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text);
+// Adds or replaces a loose file of that name.
+void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 
 // Runs every content maker of the sample data set.
 void kit_build_sample(kit_t& kit);
@@ -38,3 +41,11 @@ std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
 void make_kit_masked_maps(kit_t& kit);
 void make_kit_levels(kit_t& kit);
+void make_kit_sample_level(kit_t& kit);
+void make_kit_anm(kit_t& kit);
+void make_kit_rts(kit_t& kit);
+// The sample script's sounds, by their file names: tones, noise bursts and chirps in several
+// VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
+void make_kit_sounds(kit_t& kit);
+// A song for every name the script's `music` lines give (after make_kit_script).
+void make_kit_music(kit_t& kit);

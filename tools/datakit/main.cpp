@@ -1,7 +1,8 @@
 // datakit: writes the sample data set, or packs given files, into a .grp archive.
 //
 //   datakit sample DIR [--crc HEX]       sample members into DIR/data/, archive
-//                                        DIR/brax3d_sample.grp
+//                                        DIR/brax3d_sample.grp, loose files (the
+//                                        remote-sound file) into DIR
 //   datakit pack OUT.grp FILE... [--crc HEX]
 //                                        the files as members (named by their base names)
 // --crc appends four bytes so the archive's CRC-32 becomes HEX.
@@ -50,6 +51,14 @@ int main(int argc, char** argv)
             if (!write_file(data + "/" + m.name, m.bytes))
             {
                 std::fprintf(stderr, "datakit: cannot write %s/%s\n", data.c_str(), m.name.c_str());
+                return 1;
+            }
+        }
+        for (const kit_member_t& m : kit.loose)
+        {
+            if (!write_file(dir + "/" + m.name, m.bytes))
+            {
+                std::fprintf(stderr, "datakit: cannot write %s/%s\n", dir.c_str(), m.name.c_str());
                 return 1;
             }
         }

@@ -517,6 +517,19 @@ int display_set_mode(int32_t width, int32_t height)
     return 0;
 }
 
+static bool switch_held = false;
+static bool switch_waiting = false;
+
+void display_hold_switch(bool hold)
+{
+    switch_held = hold;
+    if (!hold && switch_waiting)
+    {
+        switch_waiting = false;
+        display_switch_fullscreen();
+    }
+}
+
 void display_use_full_screen_setting(int32_t* setting)
 {
     full_screen = setting != nullptr ? setting : &own_full_screen;
@@ -529,6 +542,11 @@ int32_t display_full_screen()
 
 void display_switch_fullscreen()
 {
+    if (switch_held)
+    {
+        switch_waiting = true;
+        return;
+    }
     // While a tile is the drawing target the view stack holds the frame's address: a new
     // window would free that frame under it, so the switch is ignored until the tile is done.
     if (surface == nullptr || frame_target_kind == TARGET_TILE)
@@ -897,6 +915,8 @@ void display_reset()
     std::memset(current_colours, 0, sizeof(current_colours));
     pending_scan = 0;
     shift_enter_held = false;
+    switch_held = false;
+    switch_waiting = false;
     quit_requested = false;
     relative_mouse_warned = false;
     own_full_screen = 0;

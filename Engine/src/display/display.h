@@ -45,6 +45,9 @@ int display_set_mode(int32_t width, int32_t height);
 // window or while a tile is the drawing target.
 void display_switch_fullscreen();
 
+// While held, a switch asked for waits (the frame is being drawn); letting go makes the one
+// that waited.
+void display_hold_switch(bool hold);
 // Points the window's full-screen flag (non-zero: fill the screen) at the program's own
 // setting, which the switch then flips; until then, and after the reset, a flag of the driver.
 void display_use_full_screen_setting(int32_t* setting);

@@ -494,6 +494,16 @@ TEST(Display, FullScreenSwitchTwiceReturnsToTheFirstState)
     EXPECT_EQ(frame_pixels, frame);
     frame_target_kind = TARGET_DISPLAY;
 
+    // Asked for while a frame is drawn, the switch waits until the drawing lets go.
+    display_hold_switch(true);
+    display_switch_fullscreen();
+    EXPECT_EQ(display_full_screen(), 0);
+    display_hold_switch(false);
+    EXPECT_EQ(display_full_screen(), 1);
+    display_hold_switch(false);
+    EXPECT_EQ(display_full_screen(), 1) << "one request, one switch";
+    display_switch_fullscreen();
+
     display_reset();
     display_switch_fullscreen();  // no window: nothing happens
     EXPECT_EQ(display_full_screen(), 0);

@@ -1,0 +1,398 @@
+// The run hook and its trace. The trace list below is the one place that names the game
+// state a tic computes: whoever adds tic state (a table, a counter, a record) adds it here.
+// Fields that drawing or machine-local code writes are left out, so that the view, frame
+// timing and local keys never change a trace.
+#include "game/loop/trace.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/src/crc.h"
+#include "Engine/src/keyboard.h"
+#include "Engine/src/strutil.h"
+#include "Engine/src/tables.h"
+#include "Engine/src/world.h"
+#include "game/loop/settings.h"
+#include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/interpolation.h"
+#include "game/sim/level_tables.h"
+#include "game/sim/spawn.h"
+#include "game/sim/movement.h"
+#include "game/sim/player.h"
+#include "game/loop/startup.h"
+#include "game/loop/utils.h"
+
+constexpr int32_t MAX_KEY_FILE_BYTES = 4 << 20;
+
+struct trace_gap_t
+{
+    int32_t offset;
+    int32_t size;
+};
+
+struct trace_item_t
+{
+    const void* base;
+    int32_t record_size;
+    int32_t (*count)();  // records traced, in index order
+    const trace_gap_t* left_out;
+    int32_t left_out_count;
+    // State that holds addresses is traced by this instead (base null): continues the CRC.
+    uint32_t (*custom)(uint32_t crc) = nullptr;
+};
+
+static int32_t clamp_count(int32_t n, int32_t limit)
+{
+    return n < 0 ? 0 : (n > limit ? limit : n);
+}
+
+// Written by the view (the picture it shows).
+static const trace_gap_t actor_gaps[] = {
+    {offsetof(actor_rec, shown_picture), sizeof(actor_rec::shown_picture)},
+};
+// Written by the view or by local keys.
+static const trace_gap_t player_gaps[] = {
+    {offsetof(player_rec, visibility), sizeof(player_rec::visibility)},
+    {offsetof(player_rec, view_palette), sizeof(player_rec::view_palette)},
+    {offsetof(player_rec, look_angle), sizeof(player_rec::look_angle)},
+    {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
+};
+
+// The interpolation list by what each entry moves (an index into the walls' or sectors'
+// bytes) and its old value; the addresses themselves differ from run to run.
+static uint32_t trace_interpolations(uint32_t crc)
+{
+    crc = crc32_update(&interpolation_count, sizeof(interpolation_count), crc);
+    for (int32_t i = 0; i < interpolation_count && i < INTERPOLATION_LIMIT; i++)
+    {
+        const uint8_t* target = reinterpret_cast<const uint8_t*>(interpolation_list[i].target);
+        const uint8_t* wall_base = reinterpret_cast<const uint8_t*>(walls);
+        const uint8_t* sector_base = reinterpret_cast<const uint8_t*>(sectors);
+        int32_t place[2] = {-1, interpolation_list[i].old_value};
+        if (target >= wall_base && target < wall_base + sizeof(walls))
+        {
+            place[0] = static_cast<int32_t>(target - wall_base);
+        }
+        else if (target >= sector_base && target < sector_base + sizeof(sectors))
+        {
+            place[0] = static_cast<int32_t>(sizeof(walls) + (target - sector_base));
+        }
+        crc = crc32_update(place, sizeof(place), crc);
+    }
+    return crc;
+}
+
+#define TRACE_ARRAY(array, n) {array, static_cast<int32_t>(sizeof(array[0])), [] { return static_cast<int32_t>(n); }, nullptr, 0}
+#define TRACE_VALUE(value) {&value, static_cast<int32_t>(sizeof(value)), [] { return 1; }, nullptr, 0}
+
+// The world, the game's records, the random seeds and the tic counters. The map-seen bits
+// are the renderer's and stay out.
+static const trace_item_t trace_items[] = {
+    TRACE_ARRAY(sectors, clamp_count(sector_count, SECTOR_LIMIT)),
+    TRACE_ARRAY(walls, clamp_count(wall_count, WALL_LIMIT)),
+    TRACE_ARRAY(sprites, SPRITE_LIMIT),
+    TRACE_ARRAY(sector_list_head, LIST_HEADS),
+    TRACE_ARRAY(status_list_head, LIST_HEADS),
+    TRACE_ARRAY(sector_list_prev, SPRITE_LIMIT),
+    TRACE_ARRAY(sector_list_next, SPRITE_LIMIT),
+    TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
+    TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
+    {actors, sizeof(actor_rec), [] { return SPRITE_LIMIT; }, actor_gaps, 1},
+    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 4},
+    TRACE_VALUE(random_seed),
+    TRACE_VALUE(tic_random),
+    TRACE_VALUE(tic_counter),
+    TRACE_VALUE(tic_clock),
+    TRACE_VALUE(executed_tics),
+    TRACE_VALUE(game_settings.tic_pause),
+    TRACE_VALUE(game_settings.player_count),
+    TRACE_VALUE(net_player_count),
+    TRACE_VALUE(player_chain_head),
+    TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
+    TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_VALUE(moving_sector_point_count),
+    TRACE_ARRAY(shade_cyclers, clamp_count(shade_cycler_count, MAX_SHADE_CYCLERS)),
+    TRACE_ARRAY(switch_tags, clamp_count(switch_tag_count, MAX_SWITCH_TAGS)),
+    TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
+    TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
+    {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
+};
+
+#undef TRACE_ARRAY
+#undef TRACE_VALUE
+
+uint32_t trace_crc()
+{
+    static uint8_t record[1024];
+    uint32_t crc = 0;
+    for (const trace_item_t& item : trace_items)
+    {
+        if (item.custom != nullptr)
+        {
+            crc = item.custom(crc);
+            continue;
+        }
+        const uint8_t* base = static_cast<const uint8_t*>(item.base);
+        int32_t n = item.count();
+        if (item.left_out_count == 0)
+        {
+            crc = crc32_update(base, n * item.record_size, crc);
+            continue;
+        }
+        for (int32_t r = 0; r < n; r++)
+        {
+            std::memcpy(record, base + static_cast<size_t>(r) * item.record_size,
+                        static_cast<size_t>(item.record_size));
+            for (int32_t g = 0; g < item.left_out_count; g++)
+            {
+                std::memset(record + item.left_out[g].offset, 0, static_cast<size_t>(item.left_out[g].size));
+            }
+            crc = crc32_update(record, item.record_size, crc);
+        }
+    }
+    return crc;
+}
+
+static_assert(sizeof(player_rec) <= 1024 && sizeof(actor_rec) <= 1024);
+
+static bool hook_active = false;
+static int32_t end_tics = -1;     // -1: not set
+static int32_t trace_every = 0;   // 0: not set
+static int32_t tics_done = 0;
+static scripted_key_t scripted_keys[MAX_SCRIPTED_KEYS];
+static int32_t scripted_count = 0;
+static int32_t scripted_next = 0;
+
+void run_hook_reset()
+{
+    hook_active = false;
+    end_tics = -1;
+    trace_every = 0;
+    tics_done = 0;
+    scripted_count = 0;
+    scripted_next = 0;
+}
+
+bool run_hook_active()
+{
+    return hook_active;
+}
+
+int32_t run_hook_tics()
+{
+    return tics_done;
+}
+
+// A decimal number 0..2^31-1 filling the whole text; -1 otherwise.
+static int32_t parse_count(const char* text, const char** end)
+{
+    const char* p = text;
+    int64_t v = 0;
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+    {
+        return -1;
+    }
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+    {
+        v = v * 10 + (*p - '0');
+        if (v > INT32_MAX)
+        {
+            return -1;
+        }
+        p++;
+    }
+    *end = p;
+    return static_cast<int32_t>(v);
+}
+
+static int32_t env_count(const char* name, int32_t least)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr)
+    {
+        return -1;
+    }
+    const char* end = text;
+    int32_t v = parse_count(text, &end);
+    if (v < least || *end != 0)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "%s='%s': a whole number of %d or more is needed.\n", name, text,
+                    least);
+    }
+    return v;
+}
+
+static bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+const char* parse_key_script(const char* text, scripted_key_t* out, int32_t capacity, int32_t* count,
+                             char* error, int32_t error_size)
+{
+    *count = 0;
+    int32_t line = 0;
+    int32_t last_tic = 0;
+    const char* p = text;
+    while (*p != 0)
+    {
+        line++;
+        const char* eol = std::strchr(p, '\n');
+        size_t len = eol != nullptr ? static_cast<size_t>(eol - p) : std::strlen(p);
+        char buf[128];
+        if (len >= sizeof(buf))
+        {
+            str_format(error, static_cast<size_t>(error_size), "line %d is too long", line);
+            return error;
+        }
+        std::memcpy(buf, p, len);
+        buf[len] = 0;
+        if (len > 0 && buf[len - 1] == '\r')
+        {
+            buf[--len] = 0;
+        }
+        p = eol != nullptr ? eol + 1 : p + len;
+        if (len == 0)
+        {
+            continue;
+        }
+        const char* q = buf;
+        int32_t tic = parse_count(q, &q);
+        bool ok = tic >= 1 && is_blank(*q);
+        while (ok && is_blank(*q))
+        {
+            q++;
+        }
+        int32_t scan = ok ? parse_count(q, &q) : -1;
+        int32_t low = scan & 0xFF;
+        ok = ok && low >= 1 && low <= 127 && (scan <= 127 || (scan & ~0xFF) == EXTENDED_SCAN) &&
+             is_blank(*q);
+        while (ok && is_blank(*q))
+        {
+            q++;
+        }
+        uint8_t down = 0;
+        if (ok && std::strncmp(q, "down", 4) == 0)
+        {
+            down = 1;
+            q += 4;
+        }
+        else if (ok && std::strncmp(q, "up", 2) == 0)
+        {
+            q += 2;
+        }
+        else
+        {
+            ok = false;
+        }
+        while (ok && is_blank(*q))
+        {
+            q++;
+        }
+        if (!ok || *q != 0)
+        {
+            str_format(error, static_cast<size_t>(error_size),
+                       "line %d is not '<tic> <scan code> <down|up>' (tic from 1, scan code 1-127 or "
+                       "57344 + 1-127): '%s'",
+                       line, buf);
+            return error;
+        }
+        if (tic < last_tic)
+        {
+            str_format(error, static_cast<size_t>(error_size), "line %d is out of order: tic %d after tic %d",
+                       line, tic, last_tic);
+            return error;
+        }
+        if (*count >= capacity)
+        {
+            str_format(error, static_cast<size_t>(error_size), "more than %d key lines", capacity);
+            return error;
+        }
+        last_tic = tic;
+        out[(*count)++] = {tic, scan, down};
+    }
+    return nullptr;
+}
+
+static void load_key_script(const char* path)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "BRAX3D_KEYS: cannot read '%s'.\n", path);
+    }
+    char* text = static_cast<char*>(std::malloc(MAX_KEY_FILE_BYTES + 1));
+    if (text == nullptr)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "SafeMalloc failure for %lu bytes", static_cast<unsigned long>(MAX_KEY_FILE_BYTES + 1));
+    }
+    size_t got = std::fread(text, 1, MAX_KEY_FILE_BYTES + 1, f);
+    std::fclose(f);
+    if (got > static_cast<size_t>(MAX_KEY_FILE_BYTES) || std::memchr(text, 0, got) != nullptr)
+    {
+        std::free(text);
+        fatal_error(EXIT_FAILURE_CODE, "BRAX3D_KEYS: '%s' is not a key script (binary, or over %d bytes).\n",
+                    path, MAX_KEY_FILE_BYTES);
+    }
+    text[got] = 0;
+    char error[256];
+    const char* why = parse_key_script(text, scripted_keys, MAX_SCRIPTED_KEYS, &scripted_count, error,
+                                       sizeof(error));
+    std::free(text);
+    if (why != nullptr)
+    {
+        fatal_error(EXIT_FAILURE_CODE, "BRAX3D_KEYS: '%s': %s.\n", path, why);
+    }
+}
+
+void run_hook_start()
+{
+    run_hook_reset();
+    end_tics = env_count("BRAX3D_END_TICS", 0);
+    int32_t every = env_count("BRAX3D_TRACE", 1);
+    trace_every = every > 0 ? every : 0;
+    const char* keys = std::getenv("BRAX3D_KEYS");
+    if (keys != nullptr)
+    {
+        load_key_script(keys);
+    }
+    hook_active = end_tics >= 0 || trace_every > 0 || keys != nullptr;
+}
+
+void run_hook_check_end()
+{
+    if (end_tics >= 0 && tics_done >= end_tics)
+    {
+        game_exit("");
+    }
+}
+
+void run_hook_tic_done()
+{
+    tics_done++;
+    if (trace_every > 0 && tics_done % trace_every == 0)
+    {
+        std::printf("TIC %d %08X\n", tics_done, trace_crc());
+        std::fflush(stdout);
+    }
+    run_hook_check_end();
+}
+
+void run_hook_before_sample(int32_t ahead)
+{
+    int64_t tic = static_cast<int64_t>(tics_done) + ahead + 1;
+    while (scripted_next < scripted_count && scripted_keys[scripted_next].tic <= tic)
+    {
+        const scripted_key_t& k = scripted_keys[scripted_next++];
+        if (k.scan >= EXTENDED_SCAN)
+        {
+            keyboard_handle_scan(0xE0);
+        }
+        keyboard_handle_scan(static_cast<uint8_t>((k.scan & 0x7F) | (k.down ? 0 : 0x80)));
+    }
+}

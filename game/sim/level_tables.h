@@ -1,0 +1,49 @@
+// The working tables of a level that the pre-level scan fills from the map's tags: the
+// switch tags, the mirrors, the animated walls, the shade cyclers and the sky sectors. The
+// sector logic and the effectors read and change them during play. Owns the tables.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t MAX_SHADE_CYCLERS = 256;
+constexpr int32_t MAX_SWITCH_TAGS = 64;
+constexpr int32_t MAX_MIRRORS = 64;
+constexpr int32_t MAX_ANIMATED_WALLS = 512;
+constexpr int32_t MAX_SKY_SECTORS = 127;
+
+// A sector whose light a marker sprite (picture 7) cycles.
+struct shade_cycler_rec
+{
+    int16_t sector;
+    int16_t tag;          // the marker's low tag: the phase of the cycle
+    int8_t shade;         // the marker's shade: the brightest
+    int8_t floor_shade;   // the sector's floor shade: the darkest
+    int16_t hitag;        // the channel a switch toggles it by
+    uint8_t on;           // the marker's angle was 1536
+    uint8_t reserved;
+};
+static_assert(sizeof(shade_cycler_rec) == 10);
+
+// A wall whose picture the animation service steps (screens, force fields), with its tag.
+struct animated_wall_rec
+{
+    int16_t wall;
+    int16_t reserved;
+    int32_t tag;
+};
+static_assert(sizeof(animated_wall_rec) == 8);
+
+extern shade_cycler_rec shade_cyclers[MAX_SHADE_CYCLERS];
+extern int32_t shade_cycler_count;
+extern int16_t switch_tags[MAX_SWITCH_TAGS];
+extern int32_t switch_tag_count;
+extern int16_t mirror_walls[MAX_MIRRORS];
+extern int16_t mirror_sectors[MAX_MIRRORS];
+extern int32_t mirror_count;
+extern animated_wall_rec animated_walls[MAX_ANIMATED_WALLS];
+extern int32_t animated_wall_count;
+extern int16_t sky_sectors[MAX_SKY_SECTORS];
+extern int32_t sky_sector_count;
+
+// Every table empty (start-up state, level entry, tests).
+void level_tables_reset();

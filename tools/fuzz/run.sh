@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of the file and packet readers with clang under ASan and
+# UBSan and runs each on seeds from the data kit (the packet reader makes its own). Not part of CI. Usage: tools/fuzz/run.sh [RUNS] [JOBS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+command -v clang++ >/dev/null || { echo "tools/fuzz/run.sh needs clang++ (Debian package clang)" >&2; exit 1; }
+runs=${1:-1000000}
+jobs=${2:-1}
+build=build/fuzz
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAX_SANITIZE=ON -DBRAX_FUZZ=ON >/dev/null
+cmake --build "$build" -j4 --target datakit fuzz_anm fuzz_rts fuzz_net
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"
+"$build/datakit" sample "$seeds/kit" >/dev/null
+mkdir -p "$seeds/anm" "$seeds/rts"
+# Whole files get an even first byte in front (the harness's file mode).
+for f in "$seeds"/kit/data/*.anm "$seeds"/kit/data/*.ANM; do
+    { printf '\0'; cat "$f"; } >"$seeds/anm/$(basename "$f")"
+done
+cp "$seeds/kit/BRAX.RTS" "$seeds/rts/"
+mkdir -p "$seeds/net"
+BRAX_FUZZ_NET_SEEDS="$seeds/net" "$build/fuzz_net"
+# From the build folder, where libFuzzer leaves its logs and any crashing input.
+cd "$build"
+for target in anm rts net; do
+    mkdir -p "corpus_$target"
+    echo "== fuzz_$target: $runs runs in each of $jobs jobs"
+    parallel=()
+    if [ "$jobs" -gt 1 ]; then
+        parallel=(-jobs="$jobs" -workers="$jobs")
+    fi
+    "./fuzz_$target" -runs="$runs" -max_len=140000 "${parallel[@]}" -print_final_stats=1 \
+        "corpus_$target" "seeds/$target"
+done
