@@ -23,9 +23,10 @@
 #include "tools/datakit/kit_render_maps.h"
 #include "tools/render/render_setup.h"
 
-// The sample kit's level maps, drawn with the renderer maps so that the scan and bunch work
-// of many small sectors is measured too. Names the kit does not hold are skipped.
-static const char* const level_maps[] = {"WORKS1.MAP", "WORKS2.MAP", "VAULTS1.MAP"};
+// The sample level and the stress map of the data kit, drawn with the renderer maps so that
+// the scan and bunch work of a real level is measured too. Names the kit does not hold are
+// skipped.
+static const char* const level_maps[] = {"WORKS1.MAP", "STRESS.MAP"};
 
 constexpr int ROUNDS = 5;
 
