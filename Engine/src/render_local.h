@@ -148,6 +148,28 @@ int32_t project_sector_edge(int16_t* out, int32_t scan, int32_t sector, int32_t 
 // Fills column_scale and column_texture over the scan's columns for the wall's texture.
 void prepare_wall_columns(int32_t scan, int32_t wall);
 
+// One column's rows y1 .. y2 - 1 of a picture: its texels, shade row, step per row and the
+// texture position at row y1.
+struct column_rows_t
+{
+    int32_t y1, y2;
+    const uint8_t* texels;
+    const uint8_t* shade_row;
+    uint32_t step;
+    uint32_t position;
+};
+
+// Draws columns x .. x + 3 (texel 255 a hole when masked) with the four-column loop over the
+// rows all four have and the single-column loop over the others: the same pixels as four
+// single columns. False, drawing nothing, when the four share no row.
+bool draw_four_columns(const column_rows_t* c, int32_t x, bool masked);
+
+// Whether column x starts a group of four: the frame address is a multiple of four.
+inline bool starts_four_columns(int32_t x)
+{
+    return (reinterpret_cast<uintptr_t>(view_frame + x) & 3) == 0;
+}
+
 // Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the open rows.
 void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
                        const int32_t* scales, const int32_t* textures);

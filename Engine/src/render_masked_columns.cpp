@@ -78,19 +78,8 @@ struct masked_item_t
     const int32_t* textures;
 };
 
-// The drawing values of one masked column: rows y1 .. y2 - 1, its texels and shade row, the
-// texture position at row y1 and the step per row.
-struct masked_column_t
-{
-    int32_t y1, y2;
-    const uint8_t* texels;
-    const uint8_t* shade_row;
-    uint32_t step;
-    uint32_t position;
-};
-
 // Column x of the item; false when it has no rows inside the window's shape.
-static bool masked_column(const masked_item_t& m, int32_t x, masked_column_t* c)
+static bool masked_column(const masked_item_t& m, int32_t x, column_rows_t* c)
 {
     c->y1 = std::max<int32_t>(m.top[x], start_top(x));
     c->y2 = std::min<int32_t>(m.bottom[x], start_bottom(x));
@@ -107,20 +96,17 @@ static bool masked_column(const masked_item_t& m, int32_t x, masked_column_t* c)
     return true;
 }
 
-static uint32_t draw_masked_rows(const masked_column_t& c, int32_t x, int32_t y1, int32_t y2,
-                                 uint32_t position)
+static void draw_masked_column(const column_rows_t& c, int32_t x)
 {
-    return column_masked(c.step, c.shade_row, y2 - y1 - 1, position, c.texels,
-                         view_frame + row_offset[y1] + x);
+    column_masked(c.step, c.shade_row, c.y2 - c.y1 - 1, c.position, c.texels,
+                  view_frame + row_offset[c.y1] + x);
 }
 
-// Columns x .. x + 3, as draw_four_columns does for solid walls: the rows all four share go
-// through columns_masked4 (one pass over the rows for the four), the others column by
-// column, the positions running on from part to part. Only the last column of a picture
+// Columns x .. x + 3 together when all four have rows. Only the last column of a picture
 // reads from padded_column, so the four may share it.
-static void draw_four_masked_columns(const masked_item_t& m, int32_t x)
+static void draw_masked_group(const masked_item_t& m, int32_t x)
 {
-    masked_column_t c[4];
+    column_rows_t c[4];
     bool drawn[4];
     bool together = true;
     for (int32_t i = 0; i < 4; i++)
@@ -128,37 +114,15 @@ static void draw_four_masked_columns(const masked_item_t& m, int32_t x)
         drawn[i] = masked_column(m, x + i, &c[i]);
         together = together && drawn[i];
     }
-    int32_t top = std::max({c[0].y1, c[1].y1, c[2].y1, c[3].y1});
-    int32_t bottom = std::min({c[0].y2, c[1].y2, c[2].y2, c[3].y2});
-    if (!together || bottom <= top)
+    if (together && draw_four_columns(c, x, true))
     {
-        for (int32_t i = 0; i < 4; i++)
-        {
-            if (drawn[i])
-            {
-                draw_masked_rows(c[i], x + i, c[i].y1, c[i].y2, c[i].position);
-            }
-        }
         return;
     }
-    column_block_t& block = column_block_masked;
     for (int32_t i = 0; i < 4; i++)
     {
-        block.shade_row[i] = c[i].shade_row;
-        block.texture[i] = c[i].texels;
-        block.step[i] = c[i].step;
-        block.position[i] = c[i].position;
-        if (c[i].y1 < top)
+        if (drawn[i])
         {
-            block.position[i] = draw_masked_rows(c[i], x + i, c[i].y1, top, c[i].position);
-        }
-    }
-    columns_masked4(bottom - top, view_frame + row_offset[top] + x);
-    for (int32_t i = 0; i < 4; i++)
-    {
-        if (c[i].y2 > bottom)
-        {
-            draw_masked_rows(c[i], x + i, bottom, c[i].y2, block.position[i]);
+            draw_masked_column(c[i], x + i);
         }
     }
 }
@@ -191,17 +155,16 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
     }
     while (x <= x2)
     {
-        // Groups start where the frame address is a multiple of four.
-        if ((reinterpret_cast<uintptr_t>(view_frame + x) & 3) == 0 && x + 3 <= x2)
+        if (starts_four_columns(x) && x + 3 <= x2)
         {
-            draw_four_masked_columns(m, x);
+            draw_masked_group(m, x);
             x += 4;
             continue;
         }
-        masked_column_t c;
+        column_rows_t c;
         if (masked_column(m, x, &c))
         {
-            draw_masked_rows(c, x, c.y1, c.y2, c.position);
+            draw_masked_column(c, x);
         }
         x++;
     }

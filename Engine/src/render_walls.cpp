@@ -284,15 +284,10 @@ static void last_column_wrapped(uint32_t step, const uint8_t* shade_row, int32_t
     }
 }
 
-// The drawing values of one wall column: rows y1 .. y2 - 1, its texels and shade row, the
-// texture position at row y1 and the step per row.
+// The drawing values of one wall column.
 struct wall_column_t
 {
-    int32_t y1, y2;
-    const uint8_t* texels;
-    const uint8_t* shade_row;
-    uint32_t step;
-    uint32_t position;
+    column_rows_t rows;
     int32_t start;  // offset of the texels in the picture
     bool wraps;     // reads on past the picture's end: drawn by last_column_wrapped
 };
@@ -314,20 +309,21 @@ struct wall_picture_t
 // Column x of the picture; false when the column has no open rows to draw.
 static bool wall_column(const wall_picture_t& w, int32_t x, wall_column_t* c)
 {
-    c->y1 = std::max<int32_t>(w.top[x], column_top[x]);
-    c->y2 = std::min<int32_t>(w.bottom[x], column_bottom[x]);
-    if (c->y2 <= c->y1)
+    column_rows_t& r = c->rows;
+    r.y1 = std::max<int32_t>(w.top[x], column_top[x]);
+    r.y2 = std::min<int32_t>(w.bottom[x], column_bottom[x]);
+    if (r.y2 <= r.y1)
     {
         return false;
     }
     int32_t col = wrap_texture_column(wrap_add(w.textures[x], draw_pan_x), w.tw, w.pow2_w);
     c->start = col * w.th;
-    c->texels = w.pixels + (w.pow2_h ? (col << w.hb) : c->start);
-    c->shade_row = w.shades + shade_level(draw_shade, w.scales[x], draw_shade_rate) * 256;
+    r.texels = w.pixels + (w.pow2_h ? (col << w.hb) : c->start);
+    r.shade_row = w.shades + shade_level(draw_shade, w.scales[x], draw_shade_rate) * 256;
     int32_t step = wrap_mul(w.scales[x], draw_v_scale);
-    c->step = static_cast<uint32_t>(step);
-    c->position = static_cast<uint32_t>(
-        wrap_add(draw_v_origin, wrap_mul(step, c->y1 - cam_horizon + 1)));
+    r.step = static_cast<uint32_t>(step);
+    r.position = static_cast<uint32_t>(
+        wrap_add(draw_v_origin, wrap_mul(step, r.y1 - cam_horizon + 1)));
     // Also a power-of-two picture: an upper part or a sky may repeat it at another
     // picture's height.
     c->wraps = int64_t{col} * w.th + w.reach > int64_t{w.tw} * w.th;
@@ -336,21 +332,70 @@ static bool wall_column(const wall_picture_t& w, int32_t x, wall_column_t* c)
 
 static void draw_column(const wall_picture_t& w, const wall_column_t& c, int32_t x)
 {
-    uint8_t* first = view_frame + row_offset[c.y1] + x;
+    const column_rows_t& r = c.rows;
+    uint8_t* first = view_frame + row_offset[r.y1] + x;
     if (c.wraps)
     {
-        last_column_wrapped(c.step, c.shade_row, c.y2 - c.y1 - 1, c.position, w.pixels,
+        last_column_wrapped(r.step, r.shade_row, r.y2 - r.y1 - 1, r.position, w.pixels,
                             w.tw * w.th, c.start, first);
         return;
     }
-    column_plain(c.step, c.shade_row, c.y2 - c.y1 - 1, c.position, c.texels, first);
+    column_plain(r.step, r.shade_row, r.y2 - r.y1 - 1, r.position, r.texels, first);
 }
 
-// Columns x .. x + 3: the rows all four share go through columns_plain4, which writes the
-// four pixels of a row together instead of visiting each row once per column; the few rows
-// above and below that only some columns have are drawn column by column. The positions
-// run on from one part to the next, so the pixels are those of four single columns.
-static void draw_four_columns(const wall_picture_t& w, int32_t x)
+// Rows y1 .. y2 - 1 of column x, from the texture position at y1; returns the position after.
+static uint32_t draw_rows(const column_rows_t& c, int32_t x, int32_t y1, int32_t y2,
+                          uint32_t position, bool masked)
+{
+    uint8_t* first = view_frame + row_offset[y1] + x;
+    auto single = masked ? column_masked : column_plain;
+    return single(c.step, c.shade_row, y2 - y1 - 1, position, c.texels, first);
+}
+
+// The four-column loops write the four pixels of a row together instead of visiting each row
+// once per column; the few rows above and below that only some columns have are drawn column
+// by column, the positions running on from one part to the next.
+bool draw_four_columns(const column_rows_t* c, int32_t x, bool masked)
+{
+    int32_t top = std::max({c[0].y1, c[1].y1, c[2].y1, c[3].y1});
+    int32_t bottom = std::min({c[0].y2, c[1].y2, c[2].y2, c[3].y2});
+    if (bottom <= top)
+    {
+        return false;
+    }
+    column_block_t& block = masked ? column_block_masked : column_block_plain;
+    for (int32_t i = 0; i < 4; i++)
+    {
+        block.shade_row[i] = c[i].shade_row;
+        block.texture[i] = c[i].texels;
+        block.step[i] = c[i].step;
+        block.position[i] = c[i].position;
+        if (c[i].y1 < top)
+        {
+            block.position[i] = draw_rows(c[i], x + i, c[i].y1, top, c[i].position, masked);
+        }
+    }
+    uint8_t* first = view_frame + row_offset[top] + x;
+    if (masked)
+    {
+        columns_masked4(bottom - top, first);
+    }
+    else
+    {
+        columns_plain4(bottom - top, first);
+    }
+    for (int32_t i = 0; i < 4; i++)
+    {
+        if (c[i].y2 > bottom)
+        {
+            draw_rows(c[i], x + i, bottom, c[i].y2, block.position[i], masked);
+        }
+    }
+    return true;
+}
+
+// Columns x .. x + 3 together when all four have rows and none reads past the picture.
+static void draw_wall_group(const wall_picture_t& w, int32_t x)
 {
     wall_column_t c[4];
     bool drawn[4];
@@ -360,40 +405,19 @@ static void draw_four_columns(const wall_picture_t& w, int32_t x)
         drawn[i] = wall_column(w, x + i, &c[i]);
         together = together && drawn[i] && !c[i].wraps;
     }
-    int32_t top = std::max({c[0].y1, c[1].y1, c[2].y1, c[3].y1});
-    int32_t bottom = std::min({c[0].y2, c[1].y2, c[2].y2, c[3].y2});
-    if (!together || bottom <= top)
+    if (together)
     {
-        for (int32_t i = 0; i < 4; i++)
+        const column_rows_t rows[4] = {c[0].rows, c[1].rows, c[2].rows, c[3].rows};
+        if (draw_four_columns(rows, x, false))
         {
-            if (drawn[i])
-            {
-                draw_column(w, c[i], x + i);
-            }
-        }
-        return;
-    }
-    column_block_t& block = column_block_plain;
-    for (int32_t i = 0; i < 4; i++)
-    {
-        block.shade_row[i] = c[i].shade_row;
-        block.texture[i] = c[i].texels;
-        block.step[i] = c[i].step;
-        block.position[i] = c[i].position;
-        if (c[i].y1 < top)
-        {
-            block.position[i] = column_plain(c[i].step, c[i].shade_row, top - c[i].y1 - 1,
-                                             c[i].position, c[i].texels,
-                                             view_frame + row_offset[c[i].y1] + x + i);
+            return;
         }
     }
-    columns_plain4(bottom - top, view_frame + row_offset[top] + x);
     for (int32_t i = 0; i < 4; i++)
     {
-        if (c[i].y2 > bottom)
+        if (drawn[i])
         {
-            column_plain(c[i].step, c[i].shade_row, c[i].y2 - bottom - 1, block.position[i],
-                         c[i].texels, view_frame + row_offset[bottom] + x + i);
+            draw_column(w, c[i], x + i);
         }
     }
 }
@@ -445,10 +469,9 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
     }
     while (x <= x2)
     {
-        // Groups start where the frame address is a multiple of four.
-        if ((reinterpret_cast<uintptr_t>(view_frame + x) & 3) == 0 && x + 3 <= x2)
+        if (starts_four_columns(x) && x + 3 <= x2)
         {
-            draw_four_columns(w, x);
+            draw_wall_group(w, x);
             x += 4;
             continue;
         }
