@@ -20,6 +20,8 @@
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
@@ -376,10 +378,10 @@ static void scan_markers()
             }
             shade_cycler_rec& c = shade_cyclers[shade_cycler_count++];
             c.sector = s.sector;
-            c.tag = s.lotag;
-            c.shade = s.shade;
-            c.floor_shade = sectors[s.sector].floor_shade;
-            c.hitag = s.hitag;
+            c.phase = s.lotag;
+            c.low_shade = s.shade;
+            c.high_shade = sectors[s.sector].floor_shade;
+            c.tag = s.hitag;
             c.on = s.angle == 1536 ? 1 : 0;
             release_sprite(i);
         }
@@ -804,6 +806,8 @@ void update_view_window()
     }
     int32_t right = frame_width - d - 1;
     set_view_window(d, top, right < d ? d : right, bottom);
+    status_bar_redraw = 1;
+    border_redraw = 1;
 }
 
 // ---- lookup.dat ----
