@@ -16,6 +16,8 @@ int32_t MV_Installed = 0;
 int32_t MV_ErrorCode = MV_OK;
 int32_t MV_MaxVoices = 0;
 int32_t MV_VoicesActive = 0;
+int32_t MV_VoiceStarts = 0;
+int32_t MV_VoiceEnds = 0;
 int32_t MV_MixRate = 0;
 int32_t MV_Channels = 1;
 int32_t MV_Bits = 8;
@@ -116,6 +118,8 @@ void MV_Reset()
     free_buffers();
     MV_ResetReverb();
     MV_Installed = 0;
+    MV_VoiceStarts = 0;
+    MV_VoiceEnds = 0;
     MV_ErrorCode = MV_OK;
     MV_MixRate = 0;
     MV_Channels = 1;
@@ -320,6 +324,7 @@ int32_t MV_EndVoice(int32_t handle)
     }
     MV_StopVoice(voice);
     MV_VoicesActive--;
+    MV_VoiceEnds++;
     if (done_hook != nullptr)
     {
         done_hook(voice->callback_value);
@@ -407,6 +412,7 @@ void mv_enlist(voice_rec* voice)
     }
     list_insert_after(at, voice);
     MV_VoicesActive++;
+    MV_VoiceStarts++;
 }
 
 void mv_set_rate(voice_rec* voice, uint32_t rate)
@@ -565,6 +571,7 @@ int32_t MV_FillNextBuffer()
             {
                 MV_StopVoice(voice);
                 MV_VoicesActive--;
+                MV_VoiceEnds++;
                 ended_values[ended++] = voice->callback_value;
             }
         }

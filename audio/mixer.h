@@ -90,6 +90,9 @@ extern int32_t MV_Installed;
 extern int32_t MV_ErrorCode;
 extern int32_t MV_MaxVoices;
 extern int32_t MV_VoicesActive;  // playing voices, for the console's sound overlay
+// Voices started and ended since start-up (the console's sound overlay); under the audio lock.
+extern int32_t MV_VoiceStarts;
+extern int32_t MV_VoiceEnds;
 extern int32_t MV_MixRate;       // playback rate in Hz
 extern int32_t MV_Channels;      // 1 or 2
 extern int32_t MV_Bits;          // 8 or 16

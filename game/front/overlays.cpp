@@ -196,11 +196,17 @@ static void draw_map(int32_t v, int32_t ratio)
     }
 }
 
+static bool console_shown()
+{
+    return overlay_services.console_open != nullptr && overlay_services.console_open();
+}
+
 // Escape opens the menu (in game or the main menu) and stops the sounds.
 static void escape_into_menu()
 {
+    // Escape in the open console closes the console (its own input, step 8), not the game.
     if (key_state[KEY_ESCAPE] == 0 || game_settings.map_mode != 0 || game_settings.help_page != 0 ||
-        my_player < 0 || my_player >= MAX_PLAYERS)
+        my_player < 0 || my_player >= MAX_PLAYERS || console_shown())
     {
         return;
     }
@@ -229,11 +235,6 @@ static void escape_into_menu()
                                                                            : MENU_MAIN);
     }
     view_player = my_player;
-}
-
-static bool console_is_open()
-{
-    return overlay_services.console_open != nullptr && overlay_services.console_open();
 }
 
 static void flash_palette(const player_rec& v)
@@ -331,7 +332,7 @@ void draw_frame_overlays(int32_t smoothing_ratio)
         {
             overlay_services.console_handle_input();
         }
-        if (!console_is_open() && overlay_services.run_menus != nullptr)
+        if (!console_shown() && overlay_services.run_menus != nullptr)
         {
             overlay_services.run_menus();
         }
@@ -344,7 +345,7 @@ void draw_frame_overlays(int32_t smoothing_ratio)
     if (game_settings.tic_pause == 1 && (own.mode_flags & PLAYER_MODE_MENU) == 0 &&
         overlay_services.draw_menu_text != nullptr)
     {
-        overlay_services.draw_menu_text(160, console_is_open() ? 120 : 100, 0, 0, "GAME PAUSED");
+        overlay_services.draw_menu_text(160, console_shown() ? 120 : 100, 0, 0, "GAME PAUSED");
     }
 
     if (game_settings.show_coordinates != 0)

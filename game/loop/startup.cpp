@@ -26,12 +26,16 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/console.h"
 #include "game/front/game_view.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
+#include "game/loop/chat.h"
+#include "game/loop/cheats.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
+#include "game/loop/local_keys.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -319,6 +323,7 @@ void shutdown_callback()
     control_close();
     CONFIG_WriteSetup();
     keyboard_clear_keys();
+    console_shutdown();
 }
 
 void game_exit(const char* message, int code)
@@ -457,6 +462,15 @@ void install_game_services()
     overlay_services.view_palette_colours = view_palette_colours;
     game_tic_seams.update_effectors = update_effectors;
     install_effector_services();
+
+    // The console, the cheats, the local keys and the chat prompt.
+    loop_services.cheat_keys = cheat_keys;
+    loop_services.local_keys = local_keys;
+    input_services.console_open = console_is_open;
+    overlay_services.console_handle_input = console_handle_input;
+    overlay_services.console_open = console_is_open;
+    overlay_services.console_draw = console_draw;
+    overlay_services.chat_send = chat_send;
 }
 
 void program_entry(int argc, char** argv)
@@ -514,6 +528,7 @@ void program_entry(int argc, char** argv)
     set_shutdown_hook(shutdown_callback);
 
     // 11.
+    console_init();
     keyboard_startup();
 
     // 12.

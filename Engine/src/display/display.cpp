@@ -649,7 +649,7 @@ void display_flip()
     display_present();
 }
 
-void display_save_bmp(const char* path)
+bool display_save_bmp(const char* path)
 {
     if (surface == nullptr)
     {
@@ -658,7 +658,9 @@ void display_save_bmp(const char* path)
     if (surface == nullptr || SDL_SaveBMP(surface, path) != 0)
     {
         std::printf("SDL failed to save screenshot '%s' (%s)\n", path, SDL_GetError());
+        return false;
     }
+    return true;
 }
 
 void display_put_pixel(uint8_t* address, uint8_t colour)

@@ -73,8 +73,9 @@ void display_present_rect(int32_t x, int32_t y, int32_t width, int32_t height);
 // Pumps pending events, then presents the whole frame (the engine's page flip).
 void display_flip();
 
-// Writes the 8-bit frame with its palette as a BMP file; a failure is only printed.
-void display_save_bmp(const char* path);
+// Writes the 8-bit frame with its palette as a BMP file; false (and a printed line) when it
+// could not be written.
+bool display_save_bmp(const char* path);
 
 // Stores one palette index at a frame address.
 void display_put_pixel(uint8_t* address, uint8_t colour);
