@@ -321,7 +321,7 @@ static void tick_handler(const console_command_t* c)
     int32_t per = c->variable == &TicksPerFrame ? value : TicksPerFrame;
     if (rate <= 0 || per <= 0 || rate / per < 1)
     {
-        console_printf("%s %d refused: TickRate / TicksPerFrame must be at least 1", c->name, value);
+        console_printf("%s %d refused (TickRate / TicksPerFrame below 1)", c->name, value);
         return;
     }
     *c->variable = value;
@@ -592,35 +592,46 @@ bool console_run_file(const char* name)
     {
         return false;
     }
-    char line[CONSOLE_EXEC_CHARS + 3];
-    int32_t number = 0;
-    while (std::fgets(line, sizeof(line), f) != nullptr)
+    char line[CONSOLE_EXEC_CHARS + 1];
+    int32_t length = 0;
+    bool too_long = false;
+    int32_t number = 1;
+    for (;;)
     {
-        number++;
-        size_t n = strnlen(line, sizeof(line));
-        bool whole = n > 0 && line[n - 1] == '\n';
-        if (!whole && !std::feof(f))
+        int c = std::fgetc(f);
+        if (c == '\r')
         {
-            // The rest of a long line is no command of its own.
-            int c = 0;
-            while ((c = std::fgetc(f)) != EOF && c != '\n')
+            continue;  // lines may end in CR LF
+        }
+        if (c != EOF && c != '\n')
+        {
+            if (length < CONSOLE_EXEC_CHARS)
             {
+                line[length++] = static_cast<char>(c);
             }
-            console_printf("%s line %d is longer than %d characters: skipped", name, number,
-                           CONSOLE_EXEC_CHARS);
+            else
+            {
+                too_long = true;
+            }
             continue;
         }
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
-        {
-            line[--n] = 0;
-        }
-        if (n > static_cast<size_t>(CONSOLE_EXEC_CHARS))
+        line[length] = 0;
+        if (too_long)
         {
             console_printf("%s line %d is longer than %d characters: skipped", name, number,
                            CONSOLE_EXEC_CHARS);
-            continue;
         }
-        console_execute(line);
+        else
+        {
+            console_execute(line);
+        }
+        if (c == EOF)
+        {
+            break;
+        }
+        length = 0;
+        too_long = false;
+        number++;
     }
     std::fclose(f);
     return true;
