@@ -288,3 +288,24 @@ TEST(Startup, FullScreenSwitchFlipsTheSetupFileSetting)
     display_reset();
     hooks_reset();
 }
+
+TEST(Startup, ConsoleRunsStartupCfgAfterTheDisplayOpens)
+{
+    // Its Quit leaves at once, before the setup file and the art; bad lines of every kind are
+    // only refused and the start goes on.
+    temp_dir_t dir;
+    write_sample_archive(dir.file("brax3d_kit.grp"));
+    write_text(dir.file("startup.cfg"), "Quit\n");
+    run_result_t r = run_program({BRAX3D_EXE}, dir.path, "");
+    EXPECT_NE(r.output.find("SDL Video Driver: '"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Loading art header."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+
+    std::string bad = std::string(5000, 'x') + "\nTickRate 0\nTicksPerFrame -3\nLevel 9 9\n" +
+                      "Name " + std::string(300, 'n') + "\nEnableCubic 1 2 3 4 5 6 7 8 9 10 11 12\n";
+    bad += std::string("\x01\x02\xff\x7f", 4) + "\nQuitx\n\n";
+    write_text(dir.file("startup.cfg"), bad);
+    r = run_program_env({BRAX3D_EXE}, dir.path, "", {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_NE(r.output.find("Loading palette/lookups."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exit_code, 0);
+}
