@@ -47,13 +47,11 @@ const char cheat_table[CHEAT_COUNT][CHEAT_WORD_SIZE] = {
 
 char cheat_buffer[CHEAT_BUFFER_SIZE + 1];
 int32_t cheat_buffer_count = 0;
-int32_t monster_mode = 0;
 
 void cheats_reset()
 {
     std::memset(cheat_buffer, 0, sizeof(cheat_buffer));
     cheat_buffer_count = 0;
-    monster_mode = 0;
 }
 
 static void quote(int16_t n)
@@ -277,7 +275,11 @@ bool apply_cheat(int32_t entry, const char* typed)
         quote(QUOTE_STEROIDS);
         break;
     case CHEAT_MONSTERS:
-        monster_mode = monster_mode % 3 + 1;
+        if (local_seams.monster_mode != nullptr)
+        {
+            uint8_t& mode = *local_seams.monster_mode;
+            mode = static_cast<uint8_t>(mode % 3 + 1);
+        }
         break;
     case CHEAT_QUOTE_99:
         quote(99);

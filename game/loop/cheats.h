@@ -1,7 +1,6 @@
 // Cheat words: the B and H keys together start the typing, then a word of the table changes
 // the game at once on this machine. Only in a game of one machine that neither records nor
-// plays a demo, and not at skill 4. Owns the table, the typed characters and the monster mode
-// that one word cycles.
+// plays a demo, and not at skill 4. Owns the table and the typed characters.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +48,6 @@ constexpr int32_t GOD_SPRITE_FLAGS = 257;
 extern const char cheat_table[CHEAT_COUNT][CHEAT_WORD_SIZE];
 extern char cheat_buffer[CHEAT_BUFFER_SIZE + 1];
 extern int32_t cheat_buffer_count;
-// 0 until cycled, then 1, 2, 3, 1, ... (read by the actor update).
-extern int32_t monster_mode;
 
 // Once per drawn frame before the local keys: the prefix, the typing and the effects.
 void cheat_keys();
@@ -65,5 +62,5 @@ bool apply_cheat(int32_t entry, const char* typed);
 // player of a network game, or no network service to start it).
 bool start_chosen_level();
 
-// Buffer empty, monster mode 0 (start-up state, tests).
+// Buffer empty (start-up state, tests).
 void cheats_reset();

@@ -13,6 +13,7 @@
 #include "Engine/src/world.h"
 #include "game/front/console.h"
 #include "game/front/game_view.h"
+#include "game/loop/local_seams.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
@@ -29,6 +30,7 @@ namespace
 constexpr int32_t HEALTH = 100;
 
 int16_t body = -1;
+uint8_t monsters = 0;
 
 void fresh_game()
 {
@@ -36,6 +38,9 @@ void fresh_game()
     cheats_reset();
     console_reset();
     main_loop_reset();
+    local_seams_reset();
+    monsters = 0;
+    local_seams.monster_mode = &monsters;
     keyboard_startup();
     build_two_rooms();
     body = place_test_player(0, 0, 512, 512, 0);
@@ -202,7 +207,7 @@ TEST(Cheats, EachWordByTable)
              EXPECT_EQ(players[0].night_vision_amount, 1200);
              EXPECT_TRUE(quoted(37));
          }},
-        {"ploverad", [] { EXPECT_EQ(monster_mode, 1); }},
+        {"ploverad", [] { EXPECT_EQ(monsters, 1); }},
         {"wimb", [] { EXPECT_TRUE(quoted(99)); }},
         {"glarvin",
          []
@@ -278,7 +283,7 @@ TEST(Cheats, TogglesComeBack)
     cheat("ploverad");
     cheat("ploverad");
     cheat("ploverad");
-    EXPECT_EQ(monster_mode, 1) << "1, 2, 3, 1";
+    EXPECT_EQ(monsters, 1) << "1, 2, 3, 1";
 }
 
 TEST(Cheats, PrefixConditions)
