@@ -27,6 +27,7 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
@@ -432,6 +433,9 @@ void install_game_services()
     overlay_services.restart_clock_from_last_tic = [] { game_clock = last_tic_time; };
     overlay_services.predicted_view = predicted_map_view;
     overlay_services.view_palette_colours = view_palette_colours;
+
+    // The menus: the overlays run them, Escape and the script open them.
+    install_menus();
 }
 
 void program_entry(int argc, char** argv)
