@@ -436,10 +436,6 @@ static const char* key_text(uint8_t code)
 
 static void draw_key_list()
 {
-    draw_screen_tile(0, 0, 32 * ONE, 0, KEY_SETUP_BACKGROUND_TILE, 8, 0,
-                     TILE_OPAQUE | TILE_TOP_LEFT | TILE_WHOLE_SCREEN | TILE_DESIGN_UNITS |
-                         TILE_TRANSLUCENT,
-                     0, 0, frame_width - 1, frame_height * KEY_BAR_TOP / 200 - 1);
     const bool blink_off = key_assigning != 0 && (game_clock & 64) != 0;
     for (int32_t i = -KEY_SETUP_ROWS / 2; i <= KEY_SETUP_ROWS / 2; i++)
     {
@@ -473,6 +469,10 @@ static void bind_column(int32_t f, uint8_t code)
 
 static void run_keyboard_menu()
 {
+    draw_screen_tile(0, 0, 32 * ONE, 0, KEY_SETUP_BACKGROUND_TILE, 8, 0,
+                     TILE_OPAQUE | TILE_TOP_LEFT | TILE_WHOLE_SCREEN | TILE_DESIGN_UNITS |
+                         TILE_TRANSLUCENT,
+                     0, 0, frame_width - 1, frame_height * KEY_BAR_TOP / 200 - 1);
     draw_menu_title("KEYBOARD SETUP");
     draw_key_list();
     const int32_t f = menu_row >= 0 && menu_row < NUM_GAME_FUNCTIONS ? menu_row : 0;

@@ -131,9 +131,11 @@ static void take_save_picture()
 {
     capture_save_picture = 1;
     draw_game_view(my_player, RATIO_FULL);
-    // Without a view to draw the flag would take the next frame's view instead.
+    // The view clears the flag once it drew into the picture; without a view to draw, the
+    // flag would take the next frame's view instead.
+    const bool taken = capture_save_picture == 0;
     capture_save_picture = 0;
-    if (picture_ready(TILE_SAVE_PICTURE) && menu_seams.write_whole_file != nullptr)
+    if (taken && picture_ready(TILE_SAVE_PICTURE) && menu_seams.write_whole_file != nullptr)
     {
         menu_seams.write_whole_file(SAVE_PICTURE_FILE, tile_pixels[TILE_SAVE_PICTURE],
                                     SAVE_PICTURE_BYTES);

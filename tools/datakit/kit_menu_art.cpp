@@ -24,23 +24,23 @@ const ink_t MENU_FONT_INK = {2, 14, 7, ramp_colour(10, 1), 1};
 const ink_t LOGO_INK = {3, 14, 6, ramp_colour(10, 1), 1};
 const ink_t BADGE_INK = {0, 14, 11, ramp_colour(1, 3), 1};
 
-// The bar behind every menu's title, 240 x 26: a slate plate with an orange rim.
+// The bar behind every menu's title, 240 x 22: a slate plate with an orange rim.
 art_tile_t title_bar()
 {
-    canvas_t c = panel(240, 26);
+    canvas_t c = panel(240, 22);
     for (int32_t x = 2; x < 238; x++)
     {
         plot(c, x, 2, ramp_colour(2, 11));
-        plot(c, x, 23, ramp_colour(2, 6));
+        plot(c, x, 19, ramp_colour(2, 6));
     }
-    for (int32_t y = 2; y < 24; y++)
+    for (int32_t y = 2; y < 20; y++)
     {
         plot(c, 2, y, ramp_colour(2, 10));
         plot(c, 237, y, ramp_colour(2, 7));
     }
     for (int32_t x : {8, 231})
     {
-        fill_ellipse(c, x, 13, 2, 2, 13);
+        fill_ellipse(c, x, 11, 2, 2, 13);
     }
     return tile_of(c);
 }
