@@ -20,6 +20,7 @@
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/loop/local_input.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"
