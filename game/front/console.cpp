@@ -22,17 +22,16 @@
 #include "audio/sound.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/menus.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/cheats.h"
-#include "game/loop/local_input.h"
 #include "game/loop/local_seams.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
 #include "game/sim/player.h"
 
 constexpr uint8_t PACKET_NAME_TYPE = 6;
-constexpr uint8_t PACKET_QUIT_NOTICE = 255;
 constexpr int32_t LEVELS_OF_FIRST_EPISODE = 8;
 constexpr int32_t LEVELS_OF_OTHER_EPISODES = 11;
 constexpr int32_t LAST_EPISODE = 4;
@@ -367,30 +366,14 @@ static void clear_handler(const console_command_t*)
     console_clear();
 }
 
-static bool in_game()
-{
-    return my_player >= 0 && my_player < MAX_PLAYERS &&
-           (players[my_player].mode_flags & PLAYER_MODE_GAME) != 0;
-}
-
 static void close_console();
 
+// The menus' quit: alone the program ends; in a network game the quit notice goes out and
+// the quit bit of the next input record takes the player out on every machine in one tic.
 static void quit_handler(const console_command_t*)
 {
-    if (net_player_count > 1)
-    {
-        if (in_game())
-        {
-            // The quit bit of the next input record takes the player out of the game on every
-            // machine in the same tic; that tic ends the program here.
-            local_requests.leave = 1;
-            close_console();
-            return;
-        }
-        const uint8_t notice = PACKET_QUIT_NOTICE;
-        send_to_other_players(&notice, 1);
-    }
-    game_exit(" ");
+    request_quit();
+    close_console();
 }
 
 static void name_handler(const console_command_t*)

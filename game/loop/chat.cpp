@@ -8,7 +8,7 @@
 #include "game/front/overlays.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
-#include "game/loop/local_keys.h"
+#include "game/front/text_entry.h"
 #include "game/loop/local_seams.h"
 #include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
@@ -22,6 +22,7 @@ constexpr int32_t MENU_FIRST_Y = 58;
 constexpr int32_t MENU_STEP = 7;
 constexpr int32_t FEWEST_TO_CHOOSE = 3;
 constexpr int32_t CHAT_LINE_CHARS = 79;
+constexpr uint8_t CHAT_PAD_ENTER = 0x68;
 
 char chat_text[CHAT_TEXT_CHARS + 1];
 int32_t chat_recipient = CHAT_NOT_CHOSEN;
@@ -83,7 +84,7 @@ static void choose_recipient()
     uint8_t k = last_scan;
     bool shifted = key_state[KEY_LSHIFT] != 0 || key_state[KEY_RSHIFT] != 0;
     uint8_t c = keyboard_char(k, shifted);
-    if (k == KEY_ENTER || k == KEY_PAD_ENTER || c == 'A' || c == 'a')
+    if (k == KEY_ENTER || k == CHAT_PAD_ENTER || c == 'A' || c == 'a')
     {
         chat_recipient = game_settings.player_count;
     }

@@ -23,6 +23,7 @@
 #include "audio/sound.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
 #include "game/loop/chat.h"
@@ -52,7 +53,6 @@ constexpr int16_t QUOTE_CROSSHAIR_OFF = 21;
 constexpr int16_t QUOTE_MESSAGES_ON = 23;
 constexpr int16_t QUOTE_MESSAGES_OFF = 24;
 constexpr int16_t QUOTE_THIRD_PERSON = 109;  // + the new value
-constexpr int32_t MAX_HIDDEN_STARS = 40;
 
 int32_t music_select = -1;
 int32_t music_select_level = -1;
@@ -282,7 +282,7 @@ static void open_save_menu()
         quote(QUOTE_DEAD);
         return;
     }
-    open_menu(MENU_SAVE);
+    open_menu(MENU_SAVE_PICTURE);
     take_save_picture();
     stop_sounds();
     enter_menu_state();
@@ -306,7 +306,7 @@ static void quick_save()
         return;
     }
     take_save_picture();
-    open_menu(MENU_SAVE_TYPING + slot);
+    open_menu(MENU_TYPE_NAME + slot);
     stop_sounds();
     fill_view_window(0);
     enter_menu_state();
@@ -418,7 +418,7 @@ static void function_keys()
     }
     if (key_pressed(KEY_F1 + 8) && in_game() && may_save_or_load())
     {
-        open_menu(last_saved_slot() >= 0 ? MENU_QUICK_LOAD : MENU_NO_QUICK_SAVE);
+        open_menu(last_saved_slot() >= 0 ? MENU_LOAD_LAST + 1 : MENU_NO_QUICK_SLOT);
         stop_sounds();
         enter_menu_state();
     }
@@ -592,63 +592,6 @@ void local_keys()
     {
         map_zoom_time = game_clock;
     }
-}
-
-// ---- Text entry ----
-
-int32_t edit_text_line(int32_t x, int32_t y, char* buffer, int32_t max, int32_t mode)
-{
-    while (key_waiting != 0)
-    {
-        key_waiting = 0;
-        uint8_t k = last_scan;
-        int32_t length = static_cast<int32_t>(std::strlen(buffer));
-        if (k == KEY_BACKSPACE)
-        {
-            if (length > 0)
-            {
-                buffer[length - 1] = 0;
-            }
-            continue;
-        }
-        if (k == KEY_ENTER || k == KEY_PAD_ENTER)
-        {
-            return 1;
-        }
-        if (k == KEY_ESCAPE)
-        {
-            key_state[KEY_ESCAPE] = 0;
-            return -1;
-        }
-        bool shifted = key_state[KEY_LSHIFT] != 0 || key_state[KEY_RSHIFT] != 0;
-        uint8_t c = keyboard_char(k, shifted);
-        if (c >= 32 && c <= 126 && length < max)
-        {
-            buffer[length] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-            buffer[length + 1] = 0;
-        }
-    }
-    if (mode == TEXT_ENTRY_QUIET)
-    {
-        return 0;
-    }
-    char stars[MAX_HIDDEN_STARS + 1];
-    const char* shown = buffer;
-    if (mode == TEXT_ENTRY_HIDDEN)
-    {
-        int32_t n = static_cast<int32_t>(std::strlen(buffer));
-        n = n < MAX_HIDDEN_STARS ? n : MAX_HIDDEN_STARS;
-        std::memset(stars, '*', static_cast<size_t>(n));
-        stars[n] = 0;
-        shown = stars;
-    }
-    int32_t end = draw_big_text(x, y, shown, 0, TEXT_FLAGS);
-    int32_t shade = 4 - (sine_table[((game_clock & 127) * 16) & 2047] >> 11);
-    draw_screen_tile((end + 8) << 16, (y + 4) << 16, 32768, 0,
-                     TEXT_CURSOR_TILE + ((game_clock >> 3) % 7), shade, 0,
-                     TILE_DESIGN_UNITS | TILE_WHOLE_SCREEN, 0, 0, frame_width - 1,
-                     frame_height - 1);
-    return 0;
 }
 
 // ---- Screenshot ----

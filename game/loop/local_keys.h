@@ -1,7 +1,7 @@
 // The keys that act on this machine only, outside the input records: the function keys that
 // open menus and help pictures, quick save and load, the view and message switches, the music
-// change, the overhead map's zoom, the chat macros and remote sounds; the one-line text
-// entry of the chat and the menus; the screenshot. Owns the music chosen with Shift+F5, the
+// change, the overhead map's zoom, the chat macros and remote sounds; the screenshot. (The
+// one-line text entry of the chat and the menus is game/front/text_entry.h.) Owns the music chosen with Shift+F5, the
 // clock time of the last map zoom step and the remote-sound player.
 #pragma once
 
@@ -16,20 +16,8 @@ constexpr uint8_t KEY_RALT = 0x65;
 constexpr uint8_t KEY_BACKSPACE = 0x0E;
 constexpr uint8_t KEY_PAD_ENTER = 0x68;
 
-constexpr int32_t TEXT_ENTRY_QUIET = 999;  // edit_text_line's mode: no drawing
-constexpr int32_t TEXT_ENTRY_HIDDEN = 998; // stars in place of the characters
-constexpr int32_t TEXT_CURSOR_TILE = 2813; // to 2819
 constexpr int32_t SCREENSHOT_NAME_CHARS = 511;
 constexpr const char* SCREENSHOT_FOLDER = "screenshots";
-
-// Menus the keys open.
-constexpr int32_t MENU_LOAD = 300;
-constexpr int32_t MENU_SAVE = 350;
-constexpr int32_t MENU_SAVE_TYPING = 360;  // + slot
-constexpr int32_t MENU_QUIT = 500;
-constexpr int32_t MENU_SOUND = 700;
-constexpr int32_t MENU_QUICK_LOAD = 15001;
-constexpr int32_t MENU_NO_QUICK_SAVE = 25000;
 
 constexpr int16_t QUOTE_MUSIC = 26;
 constexpr int16_t QUOTE_SCREENSHOT = 103;
@@ -48,11 +36,6 @@ extern int32_t map_zoom_time;  // game_clock at the last zoom step
 
 // Once per drawn frame while the console is closed (and from the demo playback).
 void local_keys();
-
-// Edits a one-line text of at most max characters from the key typed and draws it at (x, y)
-// with a spinning cursor (mode TEXT_ENTRY_QUIET: no drawing; TEXT_ENTRY_HIDDEN: stars).
-// 1 on Enter, -1 on Escape, else 0.
-int32_t edit_text_line(int32_t x, int32_t y, char* buffer, int32_t max, int32_t mode);
 
 // The screenshot's file name without folder and extension for the local time given: the
 // program, the time and, in a game of several players, the players (their frags unless

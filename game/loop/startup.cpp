@@ -28,6 +28,7 @@
 #include "game/config/control.h"
 #include "game/front/console.h"
 #include "game/front/game_view.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
 #include "game/loop/chat.h"
@@ -36,6 +37,7 @@
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/local_keys.h"
+#include "game/loop/local_seams.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -463,6 +465,9 @@ void install_game_services()
     game_tic_seams.update_effectors = update_effectors;
     install_effector_services();
 
+    // The menus: the overlays run them, Escape and the script open them.
+    install_menus();
+
     // The console, the cheats, the local keys and the chat prompt.
     loop_services.cheat_keys = cheat_keys;
     loop_services.local_keys = local_keys;
@@ -471,6 +476,7 @@ void install_game_services()
     overlay_services.console_open = console_is_open;
     overlay_services.console_draw = console_draw;
     overlay_services.chat_send = chat_send;
+    local_seams.last_save_slot = [] { return static_cast<int32_t>(last_save_slot); };
 }
 
 void program_entry(int argc, char** argv)

@@ -19,6 +19,7 @@
 #include "audio/mixer.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/menus.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/local_input.h"
@@ -43,6 +44,8 @@ void fresh_console()
     console_reset();
     local_seams_reset();
     local_input_reset();
+    menus_reset();
+    menu_seams = menu_seams_t{};
     control_reset();
     keyboard_startup();
     control_bind_keys(gamefunc_Console, KEY_CONSOLE, 0);
@@ -253,7 +256,7 @@ void quit_outside_a_game(void*)
 {
     fresh_console();
     set_chain({0, 1}, 2);
-    local_seams.send_to_others = [](const uint8_t* b, int32_t n)
+    menu_seams.send_to_others = [](const uint8_t* b, int32_t n)
     { std::printf("sent %d bytes, type %d\n", n, b[0]); };
     console_execute("Quit");
     std::printf("still running\n");
@@ -438,6 +441,7 @@ TEST(Console, NewestLinesShowWhileClosed)
     // Open, the input line and its cursor: x 5 + 5 per space + 4 per other character.
     t.frame(320, 200);
     t.solid_tile(CONSOLE_BACKGROUND_TILE, 128, 128, 50);
+    t.solid_tile(CONSOLE_ORNAMENT_TILE, 2, 2, 51);  // the ornaments lie elsewhere
     t.solid_tile('_' + SMALL_FONT_BASE, 3, 5, 104);
     TransConsole = 0;
     console_set_open(true);
@@ -453,6 +457,7 @@ TEST(Console, NewestLinesShowWhileClosed)
     EXPECT_EQ(t.at(5, 200 / 2 - 200 / 24 - 1), background) << "the background's last row";
     EXPECT_EQ(t.at(5, 200 / 2 - 200 / 24), HUD_BACKGROUND);
     EXPECT_TRUE(t.guards_intact());
+    console_reset();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The local keys by table (setting, key, effect), the text entry, the chat prompt, the
+// The local keys by table (setting, key, effect), the chat prompt, the
 // screenshot's name and the screenshot written and read back.
 #include "game/loop/local_keys.h"
 
@@ -23,6 +23,7 @@
 #include "Engine/src/world.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/text.h"
 #include "game/loop/chat.h"
@@ -142,7 +143,7 @@ TEST(LocalKeys, ByTable)
         {"F2 opens the save menu with the save picture", nullptr, [] { press(F1 + 1); },
          []
          {
-             EXPECT_EQ(menus, std::vector<int32_t>{MENU_SAVE});
+             EXPECT_EQ(menus, std::vector<int32_t>{MENU_SAVE_PICTURE});
              EXPECT_EQ(save_pictures, 1);
              EXPECT_NE(players[0].mode_flags & PLAYER_MODE_MENU, 0);
          }},
@@ -155,9 +156,9 @@ TEST(LocalKeys, ByTable)
          [] { EXPECT_TRUE(menus.empty()); }},
         {"F6 with a slot types its name again", [] { local_seams.last_save_slot = [] { return 3; }; },
          [] { press(F1 + 5); },
-         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_SAVE_TYPING + 3}); }},
+         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_TYPE_NAME + 3}); }},
         {"F9 without a slot", nullptr, [] { press(F1 + 8); },
-         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_NO_QUICK_SAVE}); }},
+         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_NO_QUICK_SLOT}); }},
         {"F3, F4 and F10", nullptr, [] { press(F1 + 2); press(F1 + 3); press(F1 + 9); },
          [] { EXPECT_EQ(menus, (std::vector<int32_t>{MENU_LOAD, MENU_SOUND, MENU_QUIT})); }},
         {"F5 names the song", [] { game_settings.episode = 1; game_settings.level = 2; },
@@ -207,38 +208,6 @@ TEST(LocalKeys, ByTable)
         c.keys();
         c.check();
     }
-}
-
-// Types one key into the text entry (quiet mode: nothing drawn).
-int32_t edit(char* buffer, int32_t max, uint8_t key, bool shift = false)
-{
-    key_state[KEY_LSHIFT] = shift ? 1 : 0;
-    last_scan = key;
-    key_waiting = 1;
-    return edit_text_line(0, 0, buffer, max, TEXT_ENTRY_QUIET);
-}
-
-TEST(LocalKeys, TextEntry)
-{
-    fresh_keys();
-    char text[40] = "";
-    for (int i = 0; i < 31; i++)
-    {
-        EXPECT_EQ(edit(text, 30, 0x1E), 0);  // a
-    }
-    EXPECT_EQ(std::string(text), std::string(30, 'A')) << "upper case, the 31st ignored";
-    EXPECT_EQ(edit(text, 30, KEY_BACKSPACE), 0);
-    EXPECT_EQ(std::strlen(text), 29u);
-    EXPECT_EQ(edit(text, 30, 0x02, true), 0);  // "!"
-    EXPECT_EQ(text[29], '!');
-    EXPECT_EQ(edit(text, 30, 0x3B), 0) << "F1 has no character";
-    EXPECT_EQ(std::strlen(text), 30u);
-    EXPECT_EQ(edit(text, 30, KEY_ENTER), 1);
-    EXPECT_EQ(edit(text, 30, KEY_PAD_ENTER), 1);
-    key_state[KEY_ESCAPE] = 1;
-    EXPECT_EQ(edit(text, 30, KEY_ESCAPE), -1);
-    EXPECT_EQ(key_state[KEY_ESCAPE], 0);
-    EXPECT_EQ(edit_text_line(0, 0, text, 30, TEXT_ENTRY_QUIET), 0) << "no key waiting";
 }
 
 void chat_key(uint8_t key)
