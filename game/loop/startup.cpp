@@ -20,6 +20,9 @@
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
@@ -36,8 +39,11 @@
 #include "game/sim/actors.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
+#include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -259,8 +265,44 @@ static void start_network()
     }
 }
 
+static int32_t play_unplaced(int16_t sound)
+{
+    sound_play(sound);
+    return 0;
+}
+
+static void play_level_music(int32_t level_index)
+{
+    if (level_index >= 0 && level_index < MAX_LEVELS)
+    {
+        sound_play_music(
+            volume_music[level_index / LEVELS_PER_VOLUME][level_index % LEVELS_PER_VOLUME]);
+    }
+}
+
+// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// through the sound layer; its positions follow the listener every second tic.
+static void connect_sound_layer()
+{
+    level_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    level_seams.reset_sound_locks = sound_reset_locks;
+    level_seams.set_reverb = FX_SetReverbAmount;
+    level_seams.stop_music = [] { music_stop(); };
+    level_seams.play_level_music = play_level_music;
+    level_seams.precache_sounds = [] { sound_precache_level(input_services.receive_packets); };
+    game_tic_seams.sound_update_positions = sound_update_positions;
+    script_seams.sound_play_sprite = sound_play_sprite;
+    script_seams.sound_stop = sound_stop;
+    script_seams.sound_instance_count = sound_instance_count;
+    script_seams.sound_first_owner = sound_first_owner;
+    picture_class_seams.sound_play_sprite = sound_play_sprite;
+    picture_class_seams.sound_play = play_unplaced;
+}
+
 void shutdown_callback()
 {
+    sound_end();
+    music_end();
     timer_stop();
     stop_engine();
     control_close();
@@ -337,6 +379,7 @@ void program_entry(int argc, char** argv)
     install_engine_hooks();
     install_level_services();
     install_game_services();
+    install_sector_logic();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -424,6 +467,13 @@ void program_entry(int argc, char** argv)
         net_mode = 1;
     }
 
+    // 23.
+    std::printf("Checking sound inits.\n");
+    sound_begin();
+    std::printf("Checking music inits.\n");
+    music_begin();
+    connect_sound_layer();
+
     // 24.
     if (autoaim_vote != 0)
     {
@@ -488,6 +538,10 @@ void program_entry(int argc, char** argv)
     {
         game_exit(" ");
     }
+
+    // 36.
+    FX_HaltAll();
+    sound_reset_locks();
 
     // 38.
     main_loop();

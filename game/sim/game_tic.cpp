@@ -6,6 +6,7 @@
 
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "audio/sound.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
@@ -216,6 +217,10 @@ static void remove_quitters()
         }
         game_settings.player_count--;
         net_player_count--;
+        if (net_player_count < 2)
+        {
+            sound_play(177);
+        }
         if (tic_steps.kill_player_now != nullptr)
         {
             tic_steps.kill_player_now(p);

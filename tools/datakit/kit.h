@@ -47,3 +47,5 @@ void make_kit_rts(kit_t& kit);
 // The sample script's sounds, by their file names: tones, noise bursts and chirps in several
 // VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
 void make_kit_sounds(kit_t& kit);
+// A song for every name the script's `music` lines give (after make_kit_script).
+void make_kit_music(kit_t& kit);
