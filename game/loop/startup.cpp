@@ -47,6 +47,7 @@
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -403,6 +404,7 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
