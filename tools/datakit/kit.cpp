@@ -2,6 +2,7 @@
 #include "tools/datakit/kit.h"
 
 #include "tools/datakit/kit_sector_map.h"
+#include "tools/datakit/kit_weapons.h"
 
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
@@ -49,4 +50,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_sounds(kit);
     make_kit_music(kit);
     make_kit_sector_map(kit);
+    make_kit_weapons(kit);
 }
