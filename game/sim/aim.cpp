@@ -144,7 +144,7 @@ int16_t find_aim_target(int16_t shooter, int32_t half_angle, bool full)
     }
     aim_search_t q{};
     q.shooter = shooter;
-    q.player = player_of_body(shooter);
+    q.player = player_whose_body(shooter);
     q.weapon = q.player >= 0 ? players[q.player].weapon : -1;
     q.angle = q.player >= 0 ? players[q.player].angle : sprites[shooter].angle;
     q.half = half_angle;

@@ -301,7 +301,7 @@ void shoot(int16_t sprite, int16_t picture)
     sprite_rec& s = sprites[sprite];
     shot_t t{};
     t.shooter = sprite;
-    t.player = player_of_body(sprite);
+    t.player = player_whose_body(sprite);
     t.sector = s.sector;
     if (t.player >= 0)
     {

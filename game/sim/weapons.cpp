@@ -27,7 +27,7 @@ int16_t player_number_of(int16_t sprite)
     return player_number_ok(p) ? p : -1;
 }
 
-int16_t player_of_body(int16_t sprite)
+int16_t player_whose_body(int16_t sprite)
 {
     int16_t p = player_number_of(sprite);
     return p >= 0 && players[p].body_sprite == sprite ? p : -1;
