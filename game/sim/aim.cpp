@@ -18,21 +18,6 @@ constexpr int32_t SIGHT_LIFT = 8192;
 
 static const int16_t aim_lists[] = {STATUS_PLAYERS, STATUS_FOLLOWERS, STATUS_ACTORS, STATUS_SLEEPERS};
 
-// Demos of these versions aim whatever the setting.
-static bool old_demo_playing()
-{
-    switch (game_settings.playback_version)
-    {
-    case 27:
-    case 28:
-    case 116:
-    case 117:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct aim_search_t
 {
     int16_t shooter;

@@ -27,6 +27,20 @@ void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> byt
     add_or_replace(kit.loose, name, std::move(bytes));
 }
 
+std::string kit_crlf(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p != 0; p++)
+    {
+        if (*p == '\n')
+        {
+            out += '\r';
+        }
+        out += *p;
+    }
+    return out;
+}
+
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
 {
     kit_add(kit, name, std::vector<uint8_t>(text.begin(), text.end()));

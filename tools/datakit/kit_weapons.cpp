@@ -114,20 +114,6 @@ actor SHOTGUN_SHELLS 0
 enda
 )";
 
-std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
-
 struct tile_size_t
 {
     int16_t tile;
@@ -196,7 +182,7 @@ kit_map_t kit_weapon_range()
 
 void make_kit_weapon_script(kit_t& kit)
 {
-    kit_add_text(kit, "WEAPONS.CON", crlf(weapons_con));
+    kit_add_text(kit, "WEAPONS.CON", kit_crlf(weapons_con));
 }
 
 void make_kit_weapons(kit_t& kit)
