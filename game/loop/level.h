@@ -27,9 +27,9 @@ constexpr uint8_t LEVEL_RESTART = 0x20;
 // Extra palettes of lookup.dat, in file order.
 constexpr int32_t PALETTE_WATER = 0;
 constexpr int32_t PALETTE_SLIME = 1;
-constexpr int32_t PALETTE_TITLE = 2;
-constexpr int32_t PALETTE_ENDING = 3;
-constexpr int32_t PALETTE_BONUS = 4;
+constexpr int32_t PALETTE_TITLE = 2;         // the intro's first title
+constexpr int32_t PALETTE_TITLE_SECOND = 3;  // the intro's second title
+constexpr int32_t PALETTE_ENDING = 4;        // the bonus screens' episode ending
 
 struct start_point_rec
 {

@@ -1,6 +1,7 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
+#include "tools/datakit/kit_screen_art.h"
 #include "tools/datakit/kit_sector_map.h"
 
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
@@ -50,4 +51,6 @@ void kit_build_sample(kit_t& kit)
     make_kit_music(kit);
     make_kit_sector_map(kit);
     make_kit_effector_map(kit);
+    // Last of all: its art file copies the tiles of every art file before it.
+    make_kit_screen_art(kit);
 }
