@@ -111,7 +111,7 @@ void reset_player_inventory(int16_t player);
 // The player's movement, timers and links as at the start of a level.
 void reset_player_for_level(int16_t player);
 
-// The player's kills and secrets counted for the level: none.
+// The player's kills, secrets and tics counted for the level: none.
 void reset_player_counters(int16_t player);
 
 // Sets the 3D view window from screen_size and the frame's size.

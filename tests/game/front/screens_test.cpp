@@ -477,7 +477,9 @@ int32_t clock_of(const screen_test_t& t, int16_t n)
 // by its exit after a minute and 35 seconds.
 void finish_sample_level()
 {
+    players[0].tic_count = 5000;
     enter_sample_level();
+    EXPECT_EQ(players[0].tic_count, 0) << "the level's time starts with it";
     player_rec& p = players[0];
     p.kills = 2;
     p.secrets = 1;
