@@ -310,12 +310,7 @@ TEST(Automap, FarPointsAndHugeZoomsAreCut)
 TEST(Automap, GoldenFramesOfTheSampleLevel)
 {
     screen_test_t t;
-    game_settings.chosen_level = 0;
-    game_settings.chosen_episode = 0;
-    new_game(0, 0, 2);
-    testing::internal::CaptureStdout();
-    enter_level(LEVEL_NEW_GAME);
-    testing::internal::GetCapturedStdout();
+    enter_sample_level();
     std::memset(map_seen_sector_bits, 0xFF, sizeof(map_seen_sector_bits));
     const player_rec& p = players[0];
     struct pose_t

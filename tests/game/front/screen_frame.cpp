@@ -226,6 +226,16 @@ std::vector<uint8_t> screen_test_t::pixels() const
     return std::vector<uint8_t>(frame_pixels, frame_pixels + frame_width * frame_height);
 }
 
+void enter_sample_level()
+{
+    game_settings.chosen_level = 0;
+    game_settings.chosen_episode = 0;
+    new_game(0, 0, 2);
+    testing::internal::CaptureStdout();
+    enter_level(LEVEL_NEW_GAME);
+    testing::internal::GetCapturedStdout();
+}
+
 uint32_t pixels_crc(const std::vector<uint8_t>& pixels)
 {
     return crc32_update(pixels.data(), static_cast<int32_t>(pixels.size()), 0);

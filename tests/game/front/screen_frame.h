@@ -57,5 +57,8 @@ struct screen_test_t
     std::vector<uint8_t> pixels() const;
 };
 
+// A new game on the sample level (episode 0, level 0, skill 2), entered as the loop does.
+void enter_sample_level();
+
 // CRC-32 of frame pixels.
 uint32_t pixels_crc(const std::vector<uint8_t>& pixels);

@@ -450,16 +450,6 @@ TEST(ScreenIntro, KeysDemosAndTheNetworkPicture)
 namespace
 {
 
-void enter_sample_level()
-{
-    game_settings.chosen_level = 0;
-    game_settings.chosen_episode = 0;
-    new_game(0, 0, 2);
-    testing::internal::CaptureStdout();
-    enter_level(LEVEL_NEW_GAME);
-    testing::internal::GetCapturedStdout();
-}
-
 // When sound n was first asked for, -1 never.
 int32_t clock_of(const screen_test_t& t, int16_t n)
 {
