@@ -147,7 +147,7 @@ static void draw_first_ending(int32_t t, int32_t& count)
 static void show_end_picture(int16_t tile)
 {
     screen_driver.flush_keys();
-    set_screen_palette(base_palette);
+    screen_palette = base_palette;
     fade_palette(0, 0, 0, 63, 0);
     draw_picture(tile, 0, SCREEN_FLAGS_FULL);
     flip_page();
@@ -160,7 +160,7 @@ static void first_episode_ending()
 {
     if (game_settings.lockout == 0)
     {
-        set_screen_palette(extra_palettes[PALETTE_ENDING]);
+        screen_palette = extra_palettes[PALETTE_ENDING];
         fade_palette(0, 0, 0, 63, 0);
         clear_screen();
         draw_screen_tile(0, 50 << 16, ONE, 0, TILE_ENDING, 0, 0, SCREEN_FLAGS_BONUS, 0, 0,
@@ -257,7 +257,7 @@ static void fourth_episode_ending()
     screen_driver.reset_sound_locks();
     screen_driver.play_sound(SOUND_THANKS);
     screen_driver.flush_keys();
-    set_screen_palette(base_palette);
+    screen_palette = base_palette;
     fade_palette(0, 0, 0, 63, 0);
     clear_screen();
     draw_menu_line(160, 60, "THANKS TO ALL OUR");
@@ -567,7 +567,7 @@ void show_bonus_screen(int32_t bonus_only)
     }
 
     // 3.
-    set_screen_palette(base_palette);
+    screen_palette = base_palette;
     screen_driver.flush_keys();
     game_clock = 0;
     screen_driver.stop_music();

@@ -342,7 +342,7 @@ static void play_titles()
     play_special_music(SPECIAL_MUSIC_INTRO);
 
     // The first title.
-    set_screen_palette(extra_palettes[PALETTE_TITLE]);
+    screen_palette = extra_palettes[PALETTE_TITLE];
     fade_palette(0, 0, 0, 63, 1);
     draw_picture(TILE_TITLE_FIRST, 0, SCREEN_FLAGS_FULL);
     flip_page();
@@ -354,7 +354,7 @@ static void play_titles()
     flip_page();
 
     // The second title, its pieces flying in.
-    set_screen_palette(extra_palettes[PALETTE_TITLE_SECOND]);
+    screen_palette = extra_palettes[PALETTE_TITLE_SECOND];
     fade_palette(0, 0, 0, 63, 1);
     draw_picture(TILE_TITLE_SECOND);
     screen_driver.flush_keys();
@@ -406,7 +406,7 @@ void play_intro()
     screen_driver.flush_keys();
     clear_screen();
     flip_page();
-    set_screen_palette(base_palette);
+    screen_palette = base_palette;
     screen_driver.play_sound(SOUND_INTRO_END);
     fade_palette(0, 0, 0, 0, 0);
     clear_screen();
@@ -458,7 +458,7 @@ void show_exit_pictures()
         return;
     }
     full_screen_window();
-    set_screen_palette(base_palette);
+    screen_palette = base_palette;
     fade_out(7);
     screen_driver.flush_keys();
     draw_picture(TILE_EXIT_PICTURE, 0, SCREEN_FLAGS_FULL);

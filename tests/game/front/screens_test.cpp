@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/src/cache.h"
+#include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/frame.h"
 #include "Engine/src/palette.h"
@@ -778,4 +779,68 @@ TEST(ScreenExit, ExitPictureOnlyWithFourEpisodeData)
     EXPECT_GE(game_clock, 50);
     expect_golden(t, {"exit_picture", 0xe8368036}, got);
     std::printf("%s", testing::Test::HasFailure() ? got.c_str() : "");
+}
+
+// Game exit: the totals after a match left with a blank message, the exit picture with
+// four-episode data unless the message says otherwise or a quick exit is under way.
+namespace
+{
+
+struct exit_case_t
+{
+    const char* message;
+    bool match, quick, video;
+};
+
+void exit_in_child(void* ctx)
+{
+    const exit_case_t& c = *static_cast<const exit_case_t*>(ctx);
+    fake_driver->key_clocks = {40, 80};
+    fake_driver->on_pass = [] {
+        if (fake_driver->passes == 1)
+        {
+            std::printf("waiting\n");
+        }
+    };
+    screen_seams.send_text_to_all = [](const char* text) { std::printf("%s", text); };
+    if (c.match)
+    {
+        start_player_count = 2;
+        game_settings.player_count = 2;
+        net_player_count = 2;
+        player_chain_next[0] = 1;
+        player_chain_next[1] = -1;
+        game_settings.level_in_play = 1;
+    }
+    quick_exit_started = c.quick ? 1 : 0;
+    graphics_mode = c.video ? GRAPHICS_MODE_ON : 0;
+    game_exit(c.message, 0);
+}
+
+}  // namespace
+
+TEST(ScreenExit, GameExitShowsTheTotalsAndTheExitPicture)
+{
+    screen_test_t t(screen_test_t::FOUR_EPISODES);
+    const struct
+    {
+        exit_case_t c;
+        bool waits, totals;
+    } cases[] = {
+        {{" ", false, false, true}, true, false},
+        {{"", false, false, true}, false, false},
+        {{"XVersion mismatch", false, false, true}, false, false},
+        {{"XYou quit", false, false, true}, false, false},
+        {{" ", true, false, true}, true, true},
+        {{"Bye", true, false, true}, true, false},
+        {{" ", true, true, true}, false, false},
+        {{" ", true, false, false}, false, false},
+    };
+    for (const auto& k : cases)
+    {
+        run_result_t r = run_in_child(exit_in_child, const_cast<exit_case_t*>(&k.c));
+        EXPECT_EQ(r.exit_code, 0) << k.c.message;
+        EXPECT_EQ(r.output.find("waiting") != std::string::npos, k.waits) << "\"" << k.c.message << "\"\n" << r.output;
+        EXPECT_EQ(r.output.find("stats 1 killed 2 0\n") != std::string::npos, k.totals) << k.c.message;
+    }
 }
