@@ -411,45 +411,54 @@ static void sound_at_step(int32_t& step, int32_t at, int16_t sound)
     }
 }
 
-// The numbers as far as the clock t has come; step counts the sounds played.
+// One group of the statistics: its labels from one time, its numbers from a later one, each
+// time with a sound (-1 none) the first time.
+struct statistics_group_t
+{
+    int32_t labels_after, numbers_after;
+    int16_t labels_sound, numbers_sound;
+    int32_t number_x;
+    int32_t lines;
+    const char* labels[3];
+    int32_t label_y[3];
+    char (bonus_numbers_t::*numbers[3])[TEXT_SIZE];
+    int32_t number_y[3];
+};
+
+static const statistics_group_t STATISTICS[] = {
+    {180, 240, -1, SOUND_BANG, 151, 3,
+     {"Your Time:", "Par time:", "Halvorn' Time:"}, {68, 78, 87},
+     {&bonus_numbers_t::your_time, &bonus_numbers_t::par_time, &bonus_numbers_t::makers_time}, {69, 78, 87}},
+    {360, 420, SOUND_FLY_BY, SOUND_BANG, 150, 2,
+     {"Enemies Killed:", "Enemies Left:", nullptr}, {103, 112, 0},
+     {&bonus_numbers_t::killed, &bonus_numbers_t::left, nullptr}, {102, 112, 0}},
+    {540, 600, -1, SOUND_BANG, 150, 2,
+     {"Secrets Found:", "Secrets Missed:", nullptr}, {129, 139, 0},
+     {&bonus_numbers_t::found, &bonus_numbers_t::missed, nullptr}, {129, 139, 0}},
+};
+
+// The numbers as far as the clock t has come; step counts the groups' sounds played.
 static void draw_statistics(int32_t t, const bonus_numbers_t& n, int32_t& step)
 {
-    if (t > 180)
+    for (int32_t k = 0; k < 3; k++)
     {
-        draw_big_text(10, 68, "Your Time:", 0, TEXT_FLAGS);
-        draw_big_text(10, 78, "Par time:", 0, TEXT_FLAGS);
-        draw_big_text(10, 87, "Halvorn' Time:", 0, TEXT_FLAGS);
-        sound_at_step(step, 0, -1);
-        if (t > 240)
+        const statistics_group_t& g = STATISTICS[k];
+        if (t <= g.labels_after)
         {
-            sound_at_step(step, 1, SOUND_BANG);
-            draw_big_text(151, 69, n.your_time, 0, TEXT_FLAGS);
-            draw_big_text(151, 78, n.par_time, 0, TEXT_FLAGS);
-            draw_big_text(151, 87, n.makers_time, 0, TEXT_FLAGS);
+            continue;
         }
-    }
-    if (t > 360)
-    {
-        draw_big_text(10, 103, "Enemies Killed:", 0, TEXT_FLAGS);
-        draw_big_text(10, 112, "Enemies Left:", 0, TEXT_FLAGS);
-        sound_at_step(step, 2, SOUND_FLY_BY);
-        if (t > 420)
+        for (int32_t i = 0; i < g.lines; i++)
         {
-            sound_at_step(step, 3, SOUND_BANG);
-            draw_big_text(150, 102, n.killed, 0, TEXT_FLAGS);
-            draw_big_text(150, 112, n.left, 0, TEXT_FLAGS);
+            draw_big_text(10, g.label_y[i], g.labels[i], 0, TEXT_FLAGS);
         }
-    }
-    if (t > 540)
-    {
-        draw_big_text(10, 129, "Secrets Found:", 0, TEXT_FLAGS);
-        draw_big_text(10, 139, "Secrets Missed:", 0, TEXT_FLAGS);
-        sound_at_step(step, 4, -1);
-        if (t > 600)
+        sound_at_step(step, 2 * k, g.labels_sound);
+        if (t > g.numbers_after)
         {
-            sound_at_step(step, 5, SOUND_BANG);
-            draw_big_text(150, 129, n.found, 0, TEXT_FLAGS);
-            draw_big_text(150, 139, n.missed, 0, TEXT_FLAGS);
+            sound_at_step(step, 2 * k + 1, g.numbers_sound);
+            for (int32_t i = 0; i < g.lines; i++)
+            {
+                draw_big_text(g.number_x, g.number_y[i], n.*g.numbers[i], 0, TEXT_FLAGS);
+            }
         }
     }
 }

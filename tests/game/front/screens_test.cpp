@@ -254,6 +254,19 @@ TEST(ScreenCutScenes, SoundCuesByKindAndEpisode)
     }
 }
 
+namespace
+{
+
+std::vector<uint8_t> kit_scene_file(const char* name)
+{
+    int32_t s = scene_index(name);
+    std::vector<anm_frame_t> frames = kit_scene_frames(s);
+    anm_stats_t stats;
+    return anm_encode(frames, kit_scene_palette().data(), kit_scenes[s].per_page, stats);
+}
+
+}  // namespace
+
 TEST(ScreenCutScenes, KeysAndMissingFiles)
 {
     screen_test_t t;
@@ -289,19 +302,11 @@ TEST(ScreenCutScenes, KeysAndMissingFiles)
     EXPECT_EQ(cutscene_block, block);
     EXPECT_EQ(play_cutscene("logo.anm", 5), CUTSCENE_PLAYED);
     EXPECT_EQ(cutscene_block_tile, TILE_CUTSCENE_BASE - 5);
-    EXPECT_GE(cutscene_block_size, static_cast<int32_t>(135825 + ANIM_WORK_SIZE));
+    EXPECT_GE(cutscene_block_size, static_cast<int32_t>(kit_scene_file("logo.anm").size()) + ANIM_WORK_SIZE);
 }
 
 namespace
 {
-
-std::vector<uint8_t> kit_scene_file(const char* name)
-{
-    int32_t s = scene_index(name);
-    std::vector<anm_frame_t> frames = kit_scene_frames(s);
-    anm_stats_t stats;
-    return anm_encode(frames, kit_scene_palette().data(), kit_scenes[s].per_page, stats);
-}
 
 // The start of record r of the first page, after its 4-byte header.
 size_t record_body(const std::vector<uint8_t>& file, int32_t r)
