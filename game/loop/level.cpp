@@ -222,6 +222,8 @@ void reset_player_counters(int16_t p)
     players[p].max_kills = 0;
     players[p].secrets = 0;
     players[p].max_secrets = 0;
+    // The level statistics show it as the time the level took.
+    players[p].tic_count = 0;
 }
 
 static void reset_every_inventory()

@@ -28,6 +28,7 @@
 #include "game/config/control.h"
 #include "game/front/game_view.h"
 #include "game/front/overlays.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
@@ -328,7 +329,19 @@ void game_exit(const char* message, int code)
     str_copy(text, sizeof(text), message != nullptr ? message : "");
     if (!quick_exit_started)
     {
+        game_settings_t& g = game_settings;
+        // The screens need a video mode: an exit before it leaves them out.
+        bool screens = graphics_mode != 0;
+        if (screens && start_player_count > 1 && g.chosen_record != 2 && g.level_in_play >= 0 &&
+            g.game_mode != MODE_COOPERATIVE && text[0] == ' ')
+        {
+            show_bonus_screen(1);
+        }
         net_shutdown();
+        if (screens && text[0] != 0 && text[1] != 'V' && text[1] != 'Y' && g.show_cinematics != 0)
+        {
+            show_exit_pictures();
+        }
     }
     run_shutdown_hook();
     if (text[0] != 0)
@@ -467,6 +480,7 @@ void program_entry(int argc, char** argv)
     install_game_services();
     install_sector_logic();
     install_weapon_routines();
+    install_screen_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

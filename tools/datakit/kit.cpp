@@ -1,6 +1,7 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
+#include "tools/datakit/kit_screen_art.h"
 #include "tools/datakit/kit_sector_map.h"
 #include "tools/datakit/kit_weapons.h"
 
@@ -66,4 +67,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_sector_map(kit);
     make_kit_effector_map(kit);
     make_kit_weapons(kit);
+    make_kit_screen_art(kit);
 }

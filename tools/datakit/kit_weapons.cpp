@@ -1,9 +1,8 @@
 // The sample game's weapons: their script, their pictures and the firing range.
 #include "tools/datakit/kit_weapons.h"
 
-#include <cstdio>
+#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/datakit/kit.h"
@@ -143,22 +142,14 @@ const tile_size_t weapon_tiles[] = {
     {2617, 96, 64},  {2618, 96, 64},  {2619, 96, 64},
 };
 
-// The ranges of the art files: the hero's tiles (1405..1449), the overlay's (2445, 2458..2481,
-// 2523 and the fonts from 2789) lie between them.
-const std::pair<int32_t, int32_t> art_ranges[] = {
-    {600, 1404}, {1450, 2444}, {2446, 2457}, {2482, 2522}, {2524, 2788}};
-
-std::vector<art_tile_t> tiles_of_range(int32_t first, int32_t last)
+std::map<int32_t, art_tile_t> weapon_pictures()
 {
-    std::vector<art_tile_t> tiles(static_cast<size_t>(last - first + 1), art_tile_t{0, 0, 0, {}});
+    std::map<int32_t, art_tile_t> p;
     for (const tile_size_t& t : weapon_tiles)
     {
-        if (t.tile >= first && t.tile <= last)
-        {
-            tiles[static_cast<size_t>(t.tile - first)] = art_draw_tile(t.width, t.height, t.tile % 4, t.tile);
-        }
+        p[t.tile] = art_draw_tile(t.width, t.height, t.tile % 4, t.tile);
     }
-    return tiles;
+    return p;
 }
 
 }  // namespace
@@ -187,12 +178,6 @@ void make_kit_weapon_script(kit_t& kit)
 
 void make_kit_weapons(kit_t& kit)
 {
-    int32_t file = 8;
-    for (const auto& range : art_ranges)
-    {
-        char name[16];
-        std::snprintf(name, sizeof(name), "TILES%03d.ART", file++);
-        kit_add(kit, name, art_build(range.first, tiles_of_range(range.first, range.second)));
-    }
+    kit_add_tiles(kit, weapon_pictures());
     kit_add(kit, "RANGE.MAP", map_bytes(kit_weapon_range()));
 }

@@ -1,6 +1,6 @@
 // The weapons of the sample game: the script of their shots and pick-ups (WEAPONS.CON), the
-// pictures of the weapon in hand and of what shots leave behind (TILES008.ART to
-// TILES012.ART, in ranges that leave the other makers' tiles alone), and the firing range map
+// pictures of the weapon in hand and of what shots leave behind (one art file added through
+// `kit_add_tiles`), and the firing range map
 // the weapon tests shoot on (RANGE.MAP).
 #pragma once
 
