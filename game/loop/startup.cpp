@@ -37,6 +37,7 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
@@ -370,6 +371,7 @@ void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
     input_services.sample_local_input = sample_own_input;
+    input_services.computer_player_input = request_bot_input;
     loop_services.draw_game_view = draw_game_view;
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
