@@ -20,6 +20,8 @@
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
@@ -805,6 +807,8 @@ void update_view_window()
     }
     int32_t right = frame_width - d - 1;
     set_view_window(d, top, right < d ? d : right, bottom);
+    status_bar_redraw = 1;
+    border_redraw = 1;
 }
 
 // ---- lookup.dat ----

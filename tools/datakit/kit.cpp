@@ -35,6 +35,7 @@ void kit_build_sample(kit_t& kit)
 {
     make_kit_info(kit);
     make_kit_art(kit);
+    make_kit_hud_art(kit);
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
@@ -48,4 +49,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_sounds(kit);
     make_kit_music(kit);
     make_kit_sector_map(kit);
+    make_kit_effector_map(kit);
 }
