@@ -13,12 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/src/archive.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/tables.h"
-#include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "audio/sound_table.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
@@ -27,7 +24,6 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
-#include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
@@ -44,6 +40,7 @@
 #include "game/sim/switches.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/loop/loop_state.h"
+#include "tests/game/loop/sample_game.h"
 #include "tests/game/sim/player_fixture.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
@@ -569,37 +566,14 @@ TEST_F(Bots, RecordsAreMadeInTheTicFromTheTimerServicesMarks)
     EXPECT_NE(bot_target[2], 2);
 }
 
-static char text_buffer[SCRIPT_TEXT_SIZE];
-
-// The sample archive opened with its script compiled, the real tic's routines installed.
-class BotsOnSampleLevel : public testing::Test
+// The sample game with the real tic's routines installed.
+class BotsOnSampleLevel : public sample_game_test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new temp_dir_t;
-        write_sample_archive(dir->file("sample.grp"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override
     {
         reset_all();
-        archive_reset();
-        set_game_dir(dir->path.c_str());
-        ASSERT_EQ(open_archive(dir->file("sample.grp").c_str()), 0);
-        script_compile_reset();
-        script_tables_reset();
-        sound_table_reset();
-        tiles_reset();
-        load_test_tables();
-        testing::internal::CaptureStdout();
-        script_compile("GAME.CON", text_buffer, 0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(load_art_header("tiles000.art"), 0);
+        sample_game_test::SetUp();
         install_level_services();
         install_game_services();
         install_sector_logic();
@@ -607,9 +581,7 @@ protected:
     void TearDown() override
     {
         reset_all();
-        tiles_reset();
-        archive_reset();
-        tables_reset();
+        sample_game_test::TearDown();
     }
     static void reset_all()
     {
@@ -654,10 +626,7 @@ protected:
         one_game_tic();
     }
 
-    static temp_dir_t* dir;
 };
-
-temp_dir_t* BotsOnSampleLevel::dir = nullptr;
 
 // Computer players in the sample level's match of four: player 0 stands still, the others
 // play. They roam through the sectors, fire, and play the same game every time.
