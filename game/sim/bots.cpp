@@ -265,12 +265,12 @@ static void dodge(bot_t& b)
         int32_t weight;
         switch (s.tile)
         {
-        case PICTURE_FREEZE_SHOT:
-        case PICTURE_ENEMY_FREEZE_SHOT:
+        case BOT_SHOT_FREEZER:
+        case BOT_SHOT_ENEMY_FREEZER:
             weight = 4;
             break;
-        case PICTURE_SHRINK_SHOT:
-        case PICTURE_ROCKET:
+        case BOT_SHOT_SHRINKER:
+        case BOT_SHOT_ROCKET:
             weight = 16;
             break;
         default:

@@ -372,9 +372,9 @@ TEST_F(Bots, DodgesShotsPassingNear)
         int32_t path_y;  // the shot flies east along this line from x = 2000
         int32_t vel_y;   // the push: away from the path, two points of it near the bot
     } cases[] = {
-        {PICTURE_ROCKET, 4000, 2048},       {PICTURE_ROCKET, 4192, -2048},
-        {PICTURE_SHRINK_SHOT, 4000, 2048},  {PICTURE_FREEZE_SHOT, 4000, 512},
-        {PICTURE_ENEMY_FREEZE_SHOT, 4192, -512}, {PICTURE_ROCKET, 1000, 0},
+        {BOT_SHOT_ROCKET, 4000, 2048},       {BOT_SHOT_ROCKET, 4192, -2048},
+        {BOT_SHOT_SHRINKER, 4000, 2048},  {BOT_SHOT_FREEZER, 4000, 512},
+        {BOT_SHOT_ENEMY_FREEZER, 4192, -512}, {BOT_SHOT_ROCKET, 1000, 0},
         {2595, 4000, 0},
     };
     for (const auto& c : cases)
