@@ -658,8 +658,10 @@ TEST_F(BotsOnSampleLevel, ComputerPlayersRoamThroughSectorsAndFire)
 TEST_F(BotsOnSampleLevel, SameGameWhateverTheTimingAndNotWithoutComputerPlayers)
 {
     // lead: how many records the timer service has made before each tic runs.
-    auto play = [](bool computer_players, int32_t lead) {
-        players_reset();  // records as a run starts: a new game keeps some from the last
+    auto play = [this](bool computer_players, int32_t lead) {
+        // Every game from start-up state: a new game keeps some of the last one's.
+        TearDown();
+        SetUp();
         start(4, computer_players);
         std::vector<uint32_t> trace;
         for (int32_t t = 0; t < 400; t++)
