@@ -30,6 +30,7 @@
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
@@ -555,6 +556,7 @@ void prelevel_scan(uint8_t state)
     (void)state;
     // 1.
     level_tables_reset();
+    debris_reset();
     call(level_seams.clear_height_animations);
     reset_player_counters(0);
     // 2.-7.

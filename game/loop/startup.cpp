@@ -50,6 +50,7 @@
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_seams.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_predicates.h"
 #include "game/sim/switches.h"
@@ -467,6 +468,7 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

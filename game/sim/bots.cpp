@@ -16,8 +16,10 @@
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
 #include "game/sim/player.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/weapons.h"
 
 constexpr int32_t P = BOT_NO_PREFERENCE;
 const int32_t bot_preferred_distance[MAX_WEAPONS][MAX_WEAPONS] = {
@@ -57,9 +59,6 @@ constexpr int32_t TEST_MOVE_DISTANCE = 1024;
 constexpr int32_t APPROACH_SPEED = 2047;
 constexpr int32_t SIGHT_LIFT_MIDDLE = 6144;
 constexpr uint8_t PALETTE_FROZEN = 1;
-// Weapons the bot fires with care: rockets not at a wall in its face, pipe bombs not always.
-constexpr int32_t BOT_WEAPON_ROCKETS = 4;
-constexpr int32_t BOT_WEAPON_PIPE_BOMBS = 5;
 constexpr uint8_t SHRUNK_SCALE_Y = 31;
 
 // Which fifo slots hold a record the computer player still has to make, a bit per player.
@@ -265,12 +264,12 @@ static void dodge(bot_t& b)
         int32_t weight;
         switch (s.tile)
         {
-        case BOT_SHOT_FREEZER:
-        case BOT_SHOT_ENEMY_FREEZER:
+        case PICTURE_FREEZER:
+        case PICTURE_ENEMY_FREEZE_SHOT:
             weight = 4;
             break;
-        case BOT_SHOT_SHRINKER:
-        case BOT_SHOT_ROCKET:
+        case PICTURE_SHRINK_SPARK:
+        case PICTURE_ROCKET:
             weight = 16;
             break;
         default:
@@ -309,19 +308,6 @@ static void dodge(bot_t& b)
     }
 }
 
-// Whether a hit scan straight ahead along the view ends within the rocket's room.
-static bool wall_too_close_ahead(const bot_t& b)
-{
-    int32_t a = b.pl->angle & 2047;
-    int32_t vz = (HORIZON_LEVEL - b.pl->horizon - b.pl->horizon_offset) * 32;
-    hit_rec h;
-    if (cast_hit_ray(b.s->x, b.s->y, b.eye_z, b.s->sector, bot_cos(a), bot_sin(a), vz, &h, CLIP_MASK_HITSCAN) != 0)
-    {
-        return false;
-    }
-    return approx_distance_2d(wrap_sub(h.x, b.s->x), wrap_sub(h.y, b.s->y)) < BOT_ROCKET_ROOM;
-}
-
 // Step 4: fire, keep the preferred distance while weaving, aim.
 static void fight(bot_t& b, int32_t target)
 {
@@ -329,7 +315,7 @@ static void fight(bot_t& b, int32_t target)
     const sprite_rec& t = sprites[tp.body_sprite];
     int32_t weapon = b.pl->weapon;
     b.bits |= ACTION_FIRE;
-    if (weapon == BOT_WEAPON_PIPE_BOMBS && (bot_random() & 7) == 0)
+    if (weapon == WEAPON_PIPE_BOMB && (bot_random() & 7) == 0)
     {
         b.bits &= ~ACTION_FIRE;
     }
@@ -337,7 +323,8 @@ static void fight(bot_t& b, int32_t target)
     {
         b.bits |= static_cast<uint32_t>(bot_random() % 12) << WEAPON_REQUEST_SHIFT;
     }
-    if (weapon == BOT_WEAPON_ROCKETS && wall_too_close_ahead(b))
+    int16_t hit_sprite;
+    if (weapon == WEAPON_ROCKETS && hitscan_distance_from_player(b.p, &hit_sprite) < BOT_ROCKET_ROOM)
     {
         b.bits &= ~ACTION_FIRE;
     }

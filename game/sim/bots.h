@@ -29,11 +29,8 @@ constexpr int32_t BOT_ITEM_TRIES = 4;
 constexpr int32_t BOT_TARGET_RECHECK = 8;         // tics between checks of an unseen target
 constexpr int16_t BOT_TRANSPORTER_TAG = 7;
 
-// Shots a computer player dodges.
-constexpr int16_t BOT_SHOT_FREEZER = 1641;
-constexpr int16_t BOT_SHOT_ENEMY_FREEZER = 1647;
-constexpr int16_t BOT_SHOT_SHRINKER = 1646;
-constexpr int16_t BOT_SHOT_ROCKET = 2605;
+// An enemy's freezing shot: dodged as the freezer's (the weapons name the players' shots).
+constexpr int16_t PICTURE_ENEMY_FREEZE_SHOT = 1647;
 
 // Preferred distance to the target, by the bot's weapon (row) and the target's (column).
 extern const int32_t bot_preferred_distance[MAX_WEAPONS][MAX_WEAPONS];

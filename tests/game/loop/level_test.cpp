@@ -114,7 +114,7 @@ TEST_F(LevelEntry, SampleLevelAlone)
     // one body of the seven starts.
     EXPECT_EQ(count_status(STATUS_SCENERY), 0);
     EXPECT_EQ(count_status(STATUS_ACTORS), 7);
-    EXPECT_EQ(count_status(STATUS_SLEEPERS), 4);
+    EXPECT_EQ(count_status(STATUS_SLEEPERS), 8);
     // The door's timer, the lamp room's flicker, its island's turning effector and pivot.
     EXPECT_EQ(count_status(STATUS_EFFECTORS), 4);
     EXPECT_EQ(count_status(STATUS_ACTIVATORS), 1);

@@ -26,7 +26,9 @@
 #include "game/loop/utils.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/movement.h"
@@ -38,6 +40,8 @@
 #include "game/sim/sector_seams.h"
 #include "game/sim/spawn.h"
 #include "game/sim/switches.h"
+#include "game/sim/weapons.h"
+#include "game/sim/weapons_install.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/loop/loop_state.h"
 #include "tests/game/loop/sample_game.h"
@@ -372,9 +376,9 @@ TEST_F(Bots, DodgesShotsPassingNear)
         int32_t path_y;  // the shot flies east along this line from x = 2000
         int32_t vel_y;   // the push: away from the path, two points of it near the bot
     } cases[] = {
-        {BOT_SHOT_ROCKET, 4000, 2048},       {BOT_SHOT_ROCKET, 4192, -2048},
-        {BOT_SHOT_SHRINKER, 4000, 2048},  {BOT_SHOT_FREEZER, 4000, 512},
-        {BOT_SHOT_ENEMY_FREEZER, 4192, -512}, {BOT_SHOT_ROCKET, 1000, 0},
+        {PICTURE_ROCKET, 4000, 2048},       {PICTURE_ROCKET, 4192, -2048},
+        {PICTURE_SHRINK_SPARK, 4000, 2048},  {PICTURE_FREEZER, 4000, 512},
+        {PICTURE_ENEMY_FREEZE_SHOT, 4192, -512}, {PICTURE_ROCKET, 1000, 0},
         {2595, 4000, 0},
     };
     for (const auto& c : cases)
@@ -577,6 +581,7 @@ protected:
         install_level_services();
         install_game_services();
         install_sector_logic();
+        install_weapon_routines();
     }
     void TearDown() override
     {
@@ -598,6 +603,9 @@ protected:
         sector_seams_reset();
         local_input_reset();
         bots_reset();
+        weapons_reset();
+        health_reset();
+        debris_reset();
     }
 
     // A one-machine match of n players on the sample level, computer players on or off.
@@ -636,6 +644,15 @@ TEST_F(BotsOnSampleLevel, ComputerPlayersRoamThroughSectorsAndFire)
     EXPECT_EQ(input_services.computer_player_input, request_bot_input);
     std::set<int16_t> visited[MAX_PLAYERS];
     int32_t fired[MAX_PLAYERS] = {};
+    auto ammo = [](int16_t p) {
+        int32_t n = 0;
+        for (int16_t a : players[p].ammo)
+        {
+            n += a;
+        }
+        return n;
+    };
+    int32_t ammo_at_start[4] = {ammo(0), ammo(1), ammo(2), ammo(3)};
     for (int32_t t = 0; t < 1000; t++)
     {
         run_tic();
@@ -647,9 +664,11 @@ TEST_F(BotsOnSampleLevel, ComputerPlayersRoamThroughSectorsAndFire)
         EXPECT_EQ(tic_input[0].bits, 0u) << "the own player's record is never the computer's";
     }
     size_t most = 0;
+    EXPECT_EQ(ammo(0), ammo_at_start[0]);
     for (int16_t p = 1; p < 4; p++)
     {
         EXPECT_GT(fired[p], 0) << p;
+        EXPECT_LT(ammo(p), ammo_at_start[p]) << p << " shot";
         most = std::max(most, visited[p].size());
     }
     EXPECT_GE(most, 3u) << "one computer player went through at least three sectors";
