@@ -40,7 +40,6 @@
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
 
-
 static void reset_game_state()
 {
     settings_reset();
@@ -91,20 +90,6 @@ protected:
     }
 
     // Starts a one-machine game on the level (or the user map) with the players and mode.
-    static void enter(int32_t episode, int32_t level, int32_t players, int32_t mode,
-                      const char* user_map = "")
-    {
-        std::snprintf(user_map_name, sizeof(user_map_name), "%s", user_map);
-        game_settings.chosen_level = user_map[0] != 0 ? 7 : level;
-        game_settings.chosen_episode = episode;
-        game_settings.player_count = players;
-        game_settings.chosen_game_mode = mode;
-        new_game(episode, user_map[0] != 0 ? 7 : level, 1);
-        testing::internal::CaptureStdout();
-        enter_level(LEVEL_NEW_GAME);
-        testing::internal::GetCapturedStdout();
-    }
-
 };
 
 TEST_F(LevelEntry, SampleLevelAlone)

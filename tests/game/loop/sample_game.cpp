@@ -1,9 +1,13 @@
 #include "tests/game/loop/sample_game.h"
 
+#include <cstdio>
+
 #include "Engine/src/archive.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "audio/sound_table.h"
+#include "game/loop/level.h"
+#include "game/loop/settings.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
 #include "tests/Engine/src/clip_fixture.h"
@@ -46,4 +50,18 @@ void sample_game_test::TearDown()
     tiles_reset();
     archive_reset();
     tables_reset();
+}
+
+void sample_game_test::enter(int32_t episode, int32_t level, int32_t players, int32_t mode,
+                             const char* user_map)
+{
+    std::snprintf(user_map_name, sizeof(user_map_name), "%s", user_map);
+    game_settings.chosen_level = user_map[0] != 0 ? 7 : level;
+    game_settings.chosen_episode = episode;
+    game_settings.player_count = players;
+    game_settings.chosen_game_mode = mode;
+    new_game(episode, user_map[0] != 0 ? 7 : level, 1);
+    testing::internal::CaptureStdout();
+    enter_level(LEVEL_NEW_GAME);
+    testing::internal::GetCapturedStdout();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/test_support.h"
 
 // A suite on the sample game: the archive is written once per suite into a folder of its own
@@ -17,6 +19,11 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+
+    // Starts a one-machine game on the level (or the user map) with the players and game mode,
+    // entering it quietly as the main loop does.
+    static void enter(int32_t episode, int32_t level, int32_t players, int32_t mode,
+                      const char* user_map = "");
 
     static temp_dir_t* dir;
 };

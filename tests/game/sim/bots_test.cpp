@@ -611,18 +611,9 @@ protected:
     // A one-machine match of n players on the sample level, computer players on or off.
     static void start(int32_t n, bool computer_players)
     {
-        game_settings.player_count = n;
         game_settings.player_ai = computer_players ? 1 : 0;
         set_chain({0, 1, 2, 3}, 1);
-        game_settings.player_count = n;
-        net_player_count = 1;
-        game_settings.chosen_level = 0;
-        game_settings.chosen_episode = 0;
-        game_settings.chosen_game_mode = MODE_MATCH_SPAWN;
-        new_game(0, 0, 1);
-        testing::internal::CaptureStdout();
-        enter_level(LEVEL_NEW_GAME);
-        testing::internal::GetCapturedStdout();
+        enter(0, 0, n, MODE_MATCH_SPAWN);
     }
 
     // One tic as the main loop runs it: the timer service makes the records, the tic runs.
@@ -633,7 +624,6 @@ protected:
         ASSERT_GT(input_fifo_end[1], executed_tics);
         one_game_tic();
     }
-
 };
 
 // Computer players in the sample level's match of four: player 0 stands still, the others
