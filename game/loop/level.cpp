@@ -29,6 +29,7 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
@@ -1197,6 +1198,7 @@ void enter_level(uint8_t state)
     g.level_in_play = static_cast<int16_t>(g.level + 1);
     tic_random = 0;
     reset_net_state();
+    bots_level_start();
     // 16.
     save_old_interpolations();
     // 17.

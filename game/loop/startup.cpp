@@ -40,6 +40,7 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/player.h"
 #include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
@@ -444,6 +445,7 @@ void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
     input_services.sample_local_input = sample_own_input;
+    input_services.computer_player_input = request_bot_input;
     loop_services.draw_game_view = draw_game_view;
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
