@@ -622,20 +622,6 @@ void request_quit()
     game_exit(" ");
 }
 
-bool four_episode_data()
-{
-    uint32_t crc = archive_crc_list[0];
-    // The two later editions by their place in the table; the earlier two have three.
-    for (int i = 0; i < KNOWN_EDITION_COUNT - 1; i++)
-    {
-        if (known_editions[i].crc == crc)
-        {
-            return i >= 2;
-        }
-    }
-    return script_version != 13;
-}
-
 // ---- The frame ----
 
 // Step 1's controls: the mouse's buttons as menu bits (a press once) and its movement.

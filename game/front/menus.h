@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/front/overlays.h"
+#include "game/front/screens.h"  // four_episode_data
 #include "game/loop/settings.h"
 
 // Menu numbers (MENU_MAIN, MENU_IN_GAME and MENU_HELP_FIRST are the overlays').
@@ -209,9 +210,6 @@ void draw_save_slot_list();
 // Quits: alone at once; in a network game the own player leaves at the next record, and the
 // program leaves QUIT_WAIT_TICKS later when nothing else ended it.
 void request_quit();
-
-// True when the base archive and the script are of the editions with a fourth episode.
-bool four_episode_data();
 
 // Hands the overlays, the loop and the interpreter the menus, and the menus the sound layer.
 void install_menus();

@@ -495,7 +495,9 @@ static void remote_sound_keys()
     int32_t* lockout = local_seams.remote_sound_lockout;
     for (int32_t n = 1; n <= 10; n++)
     {
-        if (!key_pressed(static_cast<uint8_t>(KEY_F1 + n - 1)))
+        // Left Alt and F4 is the quick exit, which the timer service checks next.
+        bool quick_exit = n == 4 && key_state[KEY_LALT] != 0;
+        if (quick_exit || !key_pressed(static_cast<uint8_t>(KEY_F1 + n - 1)))
         {
             continue;
         }

@@ -19,8 +19,10 @@
 #include "game/loop/local_input.h"
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
-#include "game/loop/local_input.h"
+#include "game/sim/health.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"
@@ -162,6 +164,20 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(game_settings.chosen_level),
     TRACE_VALUE(game_settings.level_exit_value),
     TRACE_VALUE(game_settings.second_level_exit_value),
+    // Weapons and damage: the kept decals and the frag table.
+    TRACE_ARRAY(decal_ring, DECAL_RING_LIMIT),
+    TRACE_VALUE(decal_ring_index),
+    TRACE_ARRAY(frag_table, MAX_PLAYERS),
+    // The computer players' thinking (their records themselves are in the players' moves).
+    TRACE_ARRAY(bot_target, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_x, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_y, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_z, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_sector, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_wall, MAX_PLAYERS),
+    TRACE_ARRAY(bot_item, MAX_PLAYERS),
+    TRACE_ARRAY(bot_bumps, MAX_PLAYERS),
+    TRACE_VALUE(bot_random_seed),
 };
 
 #undef TRACE_ARRAY

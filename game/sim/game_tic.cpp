@@ -13,6 +13,7 @@
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
+#include "game/sim/bots.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "game/loop/startup.h"
@@ -297,6 +298,8 @@ bool one_game_tic()
     {
         tic_input[chain[k]] = input_fifo[executed_tics & (INPUT_FIFO_SLOTS - 1)][chain[k]];
     }
+    // The computer players make their records here, from the world the last tic left.
+    fill_bot_records();
     executed_tics++;
 
     // 7.
