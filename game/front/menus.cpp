@@ -45,8 +45,8 @@ int32_t menu_mouse_dy = 0;
 int32_t menu_mouse_buttons = 0;
 uint8_t quit_pending = 0;
 int32_t quit_deadline = 0;
-int16_t last_save_slot = -1;
-save_header_t shown_slot_header;
+slot_header_t shown_slot_header;
+uint8_t shown_slot_read = 0;
 int32_t video_mode_index = 0;
 uint8_t video_mode_pending = 0;
 uint8_t key_assigning = 0;
@@ -113,8 +113,8 @@ void menus_reset()
     menu_mouse_buttons = 0;
     quit_pending = 0;
     quit_deadline = 0;
-    last_save_slot = -1;
-    shown_slot_header = save_header_t{};
+    shown_slot_header = slot_header_t{};
+    shown_slot_read = 0;
     video_mode_index = 0;
     video_mode_pending = 0;
     key_assigning = 0;
@@ -665,6 +665,9 @@ static void recompute_view_window()
 
 void run_menus()
 {
+    // What a page queued for between frames, when the menus run outside a frame (the demo
+    // playback's title); inside the main loop's frame this waits for the loop.
+    run_deferred_actions();
     check_quit_deadline();
     // 1.
     if (input_services.receive_packets != nullptr)
@@ -720,11 +723,6 @@ static void play_unplaced(int16_t sound)
     sound_play(sound);
 }
 
-static bool game_was_saved()
-{
-    return last_save_slot >= 0;
-}
-
 void install_menus()
 {
     overlay_services.set_menu = set_menu;
@@ -733,6 +731,5 @@ void install_menus()
     overlay_services.draw_menu_text = draw_menu_text;
     loop_services.open_main_menu = open_main_menu;
     script_seams.set_menu = set_menu;
-    script_seams.game_was_saved = game_was_saved;
     menu_seams.play_sound = play_unplaced;
 }

@@ -1,7 +1,7 @@
 // The menu framework: cursor repeat and wrap, the menu font's centring, the rows set_menu
 // opens with, the volume slider's quarter steps, the quit request alone and in a network
-// game, the lock-out's wall pictures and password, the save picture, the one-line text
-// entry, Escape through the overlays, a video-mode change through the menu, and golden frames.
+// game, the lock-out's wall pictures and password, the one-line text entry, Escape through
+// the overlays and a video-mode change through the menu.
 #include "game/front/menus.h"
 
 #include <gtest/gtest.h>
@@ -262,37 +262,6 @@ TEST(Menus, LockOutReplacesTheListedWallsAndAWrongPasswordKeepsIt)
     EXPECT_EQ(std::strstr(game_settings.lockout_password, "NEWONE"), nullptr);
     EXPECT_TRUE(lockout_password_matches("NEWONE"));
     EXPECT_FALSE(lockout_password_matches("KEY"));
-}
-
-TEST(Menus, SaveMenuTakesTheViewIntoTheSavePictureFile)
-{
-    menu_test_t t;
-    temp_dir_t dir;
-    build_two_rooms();
-    player_rec& p = players[0];
-    p.sector = 0;
-    p.pos_x = p.last_x = 512;
-    p.pos_y = p.last_y = 512;
-    p.pos_z = p.prev_z = 4096;
-    p.horizon = p.prev_horizon = 100;
-    p.visibility = 512;
-    players[0].mode_flags = PLAYER_MODE_GAME | PLAYER_MODE_MENU;
-    view_player = 0;
-    set_menu(MENU_SAVE_PICTURE);
-    menu_frame();
-    EXPECT_EQ(joined_calls(), "file brax3d.tmp 16000");
-    EXPECT_EQ(current_menu, MENU_SAVE);
-    EXPECT_EQ(capture_save_picture, 0);
-    // Without a view nothing is written and the flag does not stay for the next frame.
-    reset_menu_test();
-    players[0].mode_flags = PLAYER_MODE_GAME | PLAYER_MODE_MENU;
-    players[0].sector = -1;
-    set_menu(MENU_SAVE_PICTURE);
-    menu_frame();
-    EXPECT_EQ(joined_calls(), "");
-    EXPECT_EQ(current_menu, MENU_SAVE);
-    EXPECT_EQ(capture_save_picture, 0);
-    world_reset();
 }
 
 TEST(TextEntry, TypesUpperCaseBoundedAndEndsOnEnterOrEscape)
