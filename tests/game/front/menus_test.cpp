@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/frame.h"
@@ -388,4 +389,41 @@ TEST(Menus, VideoModeChangeThroughTheMenu)
     EXPECT_EQ(frame_width, mode_widths[chosen]);
     display_reset();
     t.frame(320, 200);
+}
+
+TEST(Menus, UserMapListStartsTheChosenMapEverywhere)
+{
+    menu_test_t t;
+    temp_dir_t dir;
+    for (const char* name : {"alpha.map", "beta.map", "a_name_too_long_for_it.map", "notes.txt"})
+    {
+        write_text(dir.file(name), "x");
+    }
+    set_game_dir(dir.path.c_str());
+    net_player_count = 2;
+    game_settings.player_count = 2;
+    player_chain_next[0] = 1;
+    player_chain_next[1] = -1;
+    game_settings.chosen_skill = 3;
+    set_menu(MENU_USER_MAPS);
+    menu_frame();
+    ASSERT_EQ(current_menu, MENU_USER_MAP_LIST);
+    EXPECT_EQ(user_map_count, 2) << "names of more than 16 characters are left out";
+    // Right jumps a column of 15 (held to the last name), down wraps to the first.
+    run_keys("right down");
+    EXPECT_EQ(menu_row, 0);
+    run_keys("right enter");
+    EXPECT_EQ(std::string(user_map_name), "beta.map");
+    EXPECT_EQ(joined_calls(),
+              "sound 0, sound 2, send 8 7 0 3 0 0 1 1 0 0 0 98 101 116 97 46 109 97 112 0, "
+              "reset inventories, new_game 0 7 3, enter_level 4");
+    // With no map there is no list: back to the network menu.
+    reset_menu_test();
+    temp_dir_t empty;
+    set_game_dir(empty.path.c_str());
+    set_menu(MENU_USER_MAPS);
+    menu_frame();
+    EXPECT_EQ(current_menu, MENU_NETWORK);
+    set_game_dir("");
+    user_map_name[0] = 0;
 }
