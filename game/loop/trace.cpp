@@ -15,6 +15,8 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/front/game_view.h"
+#include "game/loop/local_input.h"
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
@@ -23,6 +25,8 @@
 #include "game/sim/spawn.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/switches.h"
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
 
@@ -60,6 +64,8 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, view_palette), sizeof(player_rec::view_palette)},
     {offsetof(player_rec, look_angle), sizeof(player_rec::look_angle)},
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
+    // A voice handle: what the sound output gave, which differs with sound off.
+    {offsetof(player_rec, scream_sound), sizeof(player_rec::scream_sound)},
 };
 
 // The interpolation list by what each entry moves (an index into the walls' or sectors'
@@ -102,7 +108,7 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
     {actors, sizeof(actor_rec), [] { return SPRITE_LIMIT; }, actor_gaps, 1},
-    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 4},
+    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 5},
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
     TRACE_VALUE(tic_counter),
@@ -113,6 +119,9 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(net_player_count),
     TRACE_VALUE(player_chain_head),
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
+    TRACE_VALUE(earthquake_time),
+    TRACE_VALUE(conveyor_push_x),
+    TRACE_VALUE(conveyor_push_y),
     TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_VALUE(moving_sector_point_count),
@@ -121,6 +130,15 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
+    // The sector logic: running animations (by what they move) and the sound mute. The view
+    // screen drawn and its frame count are frame state.
+    TRACE_VALUE(height_animation_count),
+    TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
+    TRACE_VALUE(sound_trigger_mute),
+    TRACE_VALUE(game_settings.level),
+    TRACE_VALUE(game_settings.chosen_level),
+    TRACE_VALUE(game_settings.level_exit_value),
+    TRACE_VALUE(game_settings.second_level_exit_value),
 };
 
 #undef TRACE_ARRAY
