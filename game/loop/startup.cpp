@@ -36,6 +36,7 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
@@ -380,6 +381,7 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_actor_updates();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

@@ -19,9 +19,11 @@
 #include "game/loop/level.h"
 #include "game/loop/settings.h"
 #include "game/script/script_compile.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/sector_install.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
 
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
         return 1;
     }
     install_level_services();
+    install_sector_logic();
+    install_actor_updates();
     game_settings.player_count = 1;
     std::snprintf(user_map_name, sizeof(user_map_name), "STRESS.MAP");
     game_settings.chosen_level = 7;
