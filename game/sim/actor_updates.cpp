@@ -212,7 +212,7 @@ int32_t random_high_byte()
 
 bool monster_switch_hides(int16_t sprite)
 {
-    if (game_settings.player_count >= 2 || !is_enemy(sprite))
+    if (monster_mode == 0 || game_settings.player_count >= 2 || !is_enemy(sprite))
     {
         return false;
     }

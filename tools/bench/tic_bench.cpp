@@ -29,14 +29,19 @@
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
 
-static int32_t awake_actors()
+static int32_t list_length(int16_t list)
 {
     int32_t n = 0;
-    for (int16_t k = status_list_head[STATUS_ACTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k = status_list_head[list]; k >= 0 && n < SPRITE_LIMIT; k = status_list_next[k])
     {
         n++;
     }
     return n;
+}
+
+static int32_t awake_actors()
+{
+    return list_length(STATUS_ACTORS);
 }
 
 int main(int argc, char** argv)
@@ -98,5 +103,7 @@ int main(int argc, char** argv)
     auto end = std::chrono::steady_clock::now();
     double us = std::chrono::duration<double, std::micro>(end - start).count() / tics;
     std::printf("tic_bench: %d tics, %.2f us per tic (goal: under 1000)\n", tics, us);
+    std::printf("tic_bench: afterwards %d awake, %d asleep, %d effects and debris\n",
+                awake_actors(), list_length(STATUS_SLEEPERS), list_length(STATUS_MISC));
     return 0;
 }
