@@ -143,9 +143,10 @@ static void update_reactor(int16_t i)
     }
     if (a.state[1] >= 20)
     {
+        // The sequence is over: the next tic burns the reactor out.
         a.state[4] = 1;
+        return;
     }
-    else
     {
         int32_t d = 0;
         int16_t p = nearest_to(i, &d);
