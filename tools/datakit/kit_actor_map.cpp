@@ -20,13 +20,14 @@ int32_t actor_room_x(kit_actor_room_t room)
     case ACTOR_HALL: return 0;
     case ACTOR_CLOSET: return 0;
     case ACTOR_SKY: return HALL_LENGTH + ACTOR_ROOM_SIZE;
+    case ACTOR_WORKSHOP: return HALL_LENGTH + 3 * ACTOR_ROOM_SIZE;
     default: return (room - ACTOR_CLOSET) * 2 * ACTOR_ROOM_SIZE;
     }
 }
 
 int32_t actor_room_y(kit_actor_room_t room)
 {
-    return room == ACTOR_HALL || room == ACTOR_SKY ? 0 : 2 * ACTOR_ROOM_SIZE;
+    return room == ACTOR_HALL || room == ACTOR_SKY || room == ACTOR_WORKSHOP ? 0 : 2 * ACTOR_ROOM_SIZE;
 }
 
 static sprite_rec map_sprite(const kit_map_t& m, kit_actor_room_t room, int32_t x, int32_t y,

@@ -20,6 +20,7 @@ enum kit_actor_room_t : int16_t
     ACTOR_LONE_PAD, // a transporter that is its own partner (effect 23)
     ACTOR_FALLS,    // two hanging pieces of channel 5 (pictures 1255 and 4000)
     ACTOR_SKY,      // sky ceiling and sky floor
+    ACTOR_WORKSHOP, // a plain room for the standables
     ACTOR_ROOM_COUNT
 };
 
