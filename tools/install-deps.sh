@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and a run need; only missing ones.
 set -euo pipefail
+# timgm6mb-soundfont: the General MIDI sound set the music's MIDI synthesizer plays with.
 packages=(g++ cmake ninja-build make pkg-config libgtest-dev libsdl2-dev libsdl2-mixer-dev
-    timgm6mb-soundfont xvfb xdotool x11-apps)
+          xvfb xdotool x11-apps timgm6mb-soundfont)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

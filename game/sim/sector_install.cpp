@@ -1,6 +1,9 @@
 // The sector logic's routines in the other modules' seams.
 #include "game/sim/sector_install.h"
 
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/front/game_view.h"
 #include "game/loop/level.h"
 #include "game/script/script_seams.h"
@@ -36,6 +39,18 @@ void install_sector_logic()
     level_seams.clear_height_animations = sector_ops_reset;
     level_seams.level_warp_elevators = level_warp_elevators;
 
+    sector_seams.sound_play_sprite = sound_play_sprite;
+    sector_seams.sound_play_at = sound_play_at;
+    sector_seams.sound_play = sound_play;
+    sector_seams.sound_stop = sound_stop;
+    sector_seams.sound_stop_sprite = sound_stop_sprite;
+    sector_seams.sound_instance_count = sound_instance_count;
+    sector_seams.sound_release = sound_release;
+    sector_seams.sound_reset_locks = sound_reset_locks;
+    sector_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    sector_seams.stop_voice = [](int32_t handle) { FX_Halt(handle); };
+    sector_seams.music_pause = music_pause;
+    sector_seams.music_resume = music_resume;
     sector_seams.spawn_sprite = spawn_sprite;
     sector_seams.is_enemy_picture = is_enemy_picture;
     sector_seams.scatter_glass = scatter_glass;

@@ -233,6 +233,9 @@ kit_sector_map_t kit_sector_tag_map()
     m.walls[static_cast<size_t>(k.static_wall)].aux = 1289;
 
     add_sprites(k);
+    // The start level entry puts the player on: the corridor's west end, facing north.
+    int16_t start = add_sprite(m, 0, m.start_x, m.start_y, 1405, 0, 0, 0);
+    m.sprites[static_cast<size_t>(start)].angle = m.start_angle;
     return k;
 }
 

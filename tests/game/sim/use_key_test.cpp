@@ -10,6 +10,7 @@
 #include "Engine/src/clip.h"
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
+#include "game/loop/level.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
@@ -24,6 +25,7 @@
 #include "tests/game/loop/loop_state.h"
 #include "tests/game/sim/player_fixture.h"
 #include "tests/game/sim/sector_fixture.h"
+#include "tools/datakit/kit_sample_level.h"
 
 namespace
 {
@@ -274,4 +276,39 @@ TEST(UseKeyLoop, ALevelEndReachedEndsTheLevel)
     EXPECT_EQ(calls, (std::vector<std::string>{"bonus 0", "enter_level 8"}));
     EXPECT_EQ(game_settings.level, 1);
     EXPECT_EQ(sectors[room_sector(ROOM_LEVEL_EXIT)].lotag, 0);
+}
+
+// The kit's sample level (WORKS1.MAP) after the pre-level scan: its door, the switch that
+// runs the lift, the secret closet and the exit room work from the first tic.
+TEST(SampleLevel, DoorSwitchLiftSecretAndExit)
+{
+    enum : int16_t { HALL, DOOR, CORRIDOR, LIFT, LOFT, CLOSET, EXIT_ROOM };
+    auto fresh = [] {
+        sector_fixture_reset();
+        ASSERT_TRUE(load_test_map(kit_sample_level()));
+        prelevel_scan(0);
+    };
+    fresh();
+    put_player(HALL, 3500, 2048, 0);
+    run_sector_tics(use, 1);
+    run_sector_tics(none, 10);
+    EXPECT_EQ(sectors[DOOR].ceiling_height, -14336) << "the door opened to the corridor's ceiling";
+
+    fresh();
+    put_player(CORRIDOR, 6000, 1600, NORTH);
+    run_sector_tics(use, 1);
+    run_sector_tics(none, 8);
+    EXPECT_EQ(sectors[LIFT].floor_height, -4096) << "the switch sent the lift up to the loft";
+    EXPECT_EQ(walls[sectors[CORRIDOR].first_wall].tile, 133);
+
+    fresh();
+    put_player(CLOSET, 1536, 4608, 0);
+    run_sector_tics(none, 1);
+    EXPECT_EQ(players[0].secrets, 1);
+
+    fresh();
+    put_player(EXIT_ROOM, 13800, 2048, 0);
+    run_sector_tics(none, 1);
+    EXPECT_EQ(players[0].mode_flags, PLAYER_MODE_END_OF_LEVEL);
+    EXPECT_EQ(game_settings.level, 1);
 }
