@@ -20,6 +20,9 @@
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
@@ -27,6 +30,7 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
@@ -552,6 +556,7 @@ void prelevel_scan(uint8_t state)
     (void)state;
     // 1.
     level_tables_reset();
+    debris_reset();
     call(level_seams.clear_height_animations);
     reset_player_counters(0);
     // 2.-7.
@@ -804,6 +809,8 @@ void update_view_window()
     }
     int32_t right = frame_width - d - 1;
     set_view_window(d, top, right < d ? d : right, bottom);
+    status_bar_redraw = 1;
+    border_redraw = 1;
 }
 
 // ---- lookup.dat ----

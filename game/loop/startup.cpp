@@ -27,6 +27,8 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/overlays.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
@@ -38,6 +40,7 @@
 #include "game/loop/utils.h"
 #include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
+#include "game/sim/player.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
@@ -45,6 +48,7 @@
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -373,6 +377,26 @@ void install_game_services()
     level_seams.prepare_view_sprites = prepare_camera_sprites;
     local_input_seams.update_view_window = update_view_window;
     script_seams.set_camera_distance = set_camera_distance;
+    loop_services.draw_frame_overlays = draw_frame_overlays;
+    script_seams.show_player_quote = [](int16_t quote, int16_t player, bool force)
+    { show_player_quote(quote, player, force ? 1 : 0); };
+    level_seams.show_player_quote = [](int16_t quote, int16_t player)
+    { show_player_quote(quote, player, 0); };
+    overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+    overlay_services.update_view_window = update_view_window;
+    overlay_services.frag_bar_height = frag_bar_height;
+    overlay_services.view_palette_colours = [](int32_t palette) -> const uint8_t*
+    {
+        switch (palette)
+        {
+        case VIEW_PALETTE_WATER:
+            return extra_palettes[PALETTE_WATER];
+        case VIEW_PALETTE_SLIME:
+            return extra_palettes[PALETTE_SLIME];
+        default:
+            return base_palette;
+        }
+    };
 }
 
 void program_entry(int argc, char** argv)
@@ -381,6 +405,7 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
     install_actor_updates();
 
     // 1. Banner and arguments.

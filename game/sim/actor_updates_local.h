@@ -1,7 +1,7 @@
 // What the status-list updates share: checks of the numbers a map or a save may put in a
 // sprite's fields, the trigonometry of headings, the player a sprite belongs to, sounds,
 // the calls through the seams and the script hand-over. Internal to actor_updates.cpp,
-// active_actors.cpp, active_creatures.cpp, projectiles.cpp, debris.cpp, standables.cpp,
+// active_actors.cpp, active_creatures.cpp, projectiles.cpp, effects_debris.cpp, standables.cpp,
 // transporters.cpp and sleepers.cpp.
 #pragma once
 

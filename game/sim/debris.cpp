@@ -1,636 +1,300 @@
-// Status list 5, effects and debris: the scripted effects, flickering lights, glass shards,
-// blood pools, falling money and paper, scrap, splashes, gibs, arc pieces and trails, smoke
-// rings, bubbles, the egg's pieces, the lights of explosives and the secret exit button.
-#include "Engine/src/clip.h"
+// Debris spawners, the decal ring, the shade cyclers and the followers.
+#include "game/sim/debris.h"
+
+#include <cstring>
+
 #include "Engine/src/fixed.h"
 #include "Engine/src/geometry.h"
+#include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
-#include "game/loop/settings.h"
-#include "game/script/motion.h"
-#include "game/script/script_run.h"
-#include "game/script/script_tables.h"
-#include "game/sim/actor_updates.h"
-#include "game/sim/actor_updates_local.h"
-#include "game/sim/game_tic.h"
-#include "game/sim/movement.h"
-#include "game/sim/sector_predicates.h"
+#include "game/sim/actors.h"
+#include "game/sim/level_tables.h"
+#include "game/sim/picture_class.h"
+#include "game/sim/weapons_local.h"
 
-static constexpr int16_t PIC_EXIT_BUTTON = 142;  // 142..145
-static constexpr int16_t PIC_SHARD = 1031;       // 1031..1033
-static constexpr int16_t PIC_PUKE_POOL = 4389;
-static constexpr int16_t PIC_TIRE = 990;         // its pools are bigger
-static constexpr int16_t PIC_MONEY = 1233;
-static constexpr int16_t PIC_MAIL = 4410;
-static constexpr int16_t PIC_PAPER = 4460;
-static constexpr int16_t PIC_SCRAP = 2390;       // 2390..2419
-static constexpr int16_t PIC_SCRAP_SPAWNER = 2400;
-static constexpr int16_t PIC_BODY_PART = 2286;   // what a gib becomes on the floor
-static constexpr int16_t PIC_ARC = 1647;
-static constexpr int16_t PIC_ARC_SEGMENT = 1860;
-static constexpr int16_t PIC_ARC_END = 1861;
-static constexpr int16_t PIC_LASER = 1625;
-static constexpr int16_t PIC_SHELL = 2533;
-static constexpr int16_t PIC_SHELL_2 = 2535;
-static constexpr int16_t PIC_EGG = 2590;
-static constexpr int16_t PIC_LIGHT = 3999;
-static constexpr int16_t PIC_LIGHT_2 = 4095;
+constexpr int16_t PICTURE_BIG_GIBS = 1920;  // its gibs fly from higher up
+constexpr int16_t PICTURE_SMALL_GIB = 2250;
+constexpr int16_t PICTURE_SCRAP = 2390;
+constexpr int16_t PICTURE_MAIL = 4410;
+constexpr int16_t PICTURE_MONEY = 1233;
+constexpr int16_t PICTURE_PAPER = 4460;
 
-static constexpr int16_t SND_SPLASH = 22;
+int16_t decal_ring[DECAL_RING_LIMIT];
+int16_t decal_ring_index = 0;
 
-static bool scripted_effect(int16_t p)
+void debris_reset()
 {
-    return in_list(p, {661, 1261, 1620, 1630, 1656, 1671, 1890, 2200, 2219, 2270, 2310, 2329, 2612});
+    for (int16_t& d : decal_ring)
+    {
+        d = -1;
+    }
+    decal_ring_index = 0;
 }
 
-static bool gib(int16_t p)
+// The count of pieces a script or map may ask for: never more than sprites exist.
+static int32_t piece_count(int32_t n)
 {
-    return in_list(p, {1520, 1528, 1536, 1768, 1772, 1776, 2201, 2205, 2209, 2245, 2250, 2255, 2260,
-                       2265, PIC_BODY_PART});
+    return n < 0 ? 0 : (n > SPRITE_LIMIT ? SPRITE_LIMIT : n);
 }
 
-static void exit_button(int16_t i)
+static int16_t body_of(int16_t player)
 {
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    if (a.state[0] == 0)
+    return player_number_ok(player) ? players[player].body_sprite : -1;
+}
+
+// Where the gibs of the sprite start and how big they are.
+static void gib_start(int16_t sprite, int32_t* z, uint8_t* size)
+{
+    const sprite_rec& t = sprites[sprite];
+    *size = is_enemy(sprite) && t.scale_x < 16 ? 8 : 32;
+    int32_t floor = floor_height_at(t.sector, t.x, t.y);
+    *z = wrap_sub(t.z < floor ? t.z : floor, 2048);
+    if (t.tile == PICTURE_BIG_GIBS)
+    {
+        *z = wrap_sub(*z, 6144);
+    }
+}
+
+static void small_gib_size(int16_t piece)
+{
+    if (sprites[piece].tile == PICTURE_SMALL_GIB)
+    {
+        sprites[piece].scale_x = static_cast<uint8_t>(sprites[piece].scale_x >> 2);
+        sprites[piece].scale_y = static_cast<uint8_t>(sprites[piece].scale_y >> 2);
+    }
+}
+
+void spawn_guts(int16_t sprite, int16_t picture, int32_t count, int16_t player)
+{
+    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
     {
         return;
     }
-    a.state[0]++;
-    int16_t p = player_of_sprite(s.owner);
-    if (a.state[0] == 7)
+    const sprite_rec& t = sprites[sprite];
+    int32_t z = 0;
+    uint8_t size = 32;
+    gib_start(sprite, &z, &size);
+    bool red = is_enemy(sprite) && t.palette == 6;
+    int16_t owner = body_of(player);
+    for (int32_t k = piece_count(count); k > 0; k--)
     {
-        s.tile = PIC_EXIT_BUTTON + 1;
-    }
-    else if (a.state[0] == 15)
-    {
-        s.tile = PIC_EXIT_BUTTON + 2;
-        if (p >= 0)
+        int32_t a = engine_random() & 2047;
+        int32_t yo = (engine_random() & 255) - 128;
+        int32_t xo = (engine_random() & 255) - 128;
+        int32_t vz = -512 - (engine_random() & 2047);
+        int32_t vx = (engine_random() & 31) + 48;
+        int32_t h = engine_random() & 8191;
+        int16_t g = create_sprite(t.sector, wrap_add(t.x, xo), wrap_add(t.y, yo), wrap_sub(z, h), picture, -32,
+                                  size, size, static_cast<int16_t>(a), static_cast<int16_t>(vx),
+                                  static_cast<int16_t>(vz), owner, STATUS_MISC);
+        small_gib_size(g);
+        if (red)
         {
-            players[p].level_end_timer = 1;
+            sprites[g].palette = 6;
         }
-    }
-    if (p >= 0 && players[p].level_end_timer == 26)
-    {
-        s.tile = PIC_EXIT_BUTTON + 3;
     }
 }
 
-static void flicker(int16_t i)
+void spawn_guts_down(int16_t sprite, int16_t picture, int32_t count, int16_t player)
 {
-    sprite_rec& s = sprites[i];
-    // A tag of -1 would divide by zero: it flickers as tag 0 does.
-    int32_t by = s.lotag + 1 != 0 ? s.lotag + 1 : 1;
-    s.shade = static_cast<int8_t>(((tic_random / by) & 31) > 4 ? -127 : 127);
-}
-
-static void glass_shard(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    actor_fall(i);
-    if (s.vel_z > 4096)
+    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
     {
-        s.vel_z = 4096;
-    }
-    if (s.z == a.floor_z - 256 && a.state[0] < 3)
-    {
-        int32_t vz = a.state[0] * 256 - (engine_random() & 511) - 768;
-        if (sectors[s.sector].lotag == SECTOR_UNDERWATER)
-        {
-            vz >>= 1;
-        }
-        s.vel_z = static_cast<int16_t>(vz);
-        s.scale_x = static_cast<uint8_t>(s.scale_x >> 1);
-        s.scale_y = static_cast<uint8_t>(s.scale_y >> 1);
-        if (random_high_byte() > 158)
-        {
-            set_sprite_position(i, s.x, s.y, s.z);
-        }
-        a.state[0]++;
-    }
-    else if (a.state[0] == 3)
-    {
-        release_sprite(i);
         return;
     }
-    if (s.vel_x > 0)
+    const sprite_rec& t = sprites[sprite];
+    int32_t z = 0;
+    uint8_t size = 32;
+    gib_start(sprite, &z, &size);
+    int16_t owner = body_of(player);
+    for (int32_t k = piece_count(count); k > 0; k--)
     {
-        s.vel_x = static_cast<int16_t>(s.vel_x - 2 < 0 ? 0 : s.vel_x - 2);
-        s.cstat = static_cast<int16_t>((s.vel_x & 3) << 2);
+        int32_t a = engine_random() & 2047;
+        int32_t vz = -512 - (engine_random() & 2047);
+        int32_t vx = (engine_random() & 127) | 256;
+        int16_t g = create_sprite(t.sector, t.x, t.y, z, picture, -32, size, size, static_cast<int16_t>(a),
+                                  static_cast<int16_t>(vx), static_cast<int16_t>(vz), owner, STATUS_MISC);
+        small_gib_size(g);
     }
-    else
-    {
-        s.vel_x = 0;
-    }
-    move_sprite_by_velocity(i, CLIP_MASK_MOVE);
 }
 
-static void blood_pool(int16_t i)
+void spawn_scrap(int16_t sprite, int32_t count)
 {
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    if (a.state[0] == 0)
+    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
     {
-        a.state[0] = 1;
-        if ((sectors[s.sector].floor_flags & SURFACE_SLOPED) != 0)
-        {
-            release_sprite(i);
-            return;
-        }
-        limit_decal_of(i);
-    }
-    actor_fall(i);
-    int32_t d = 0;
-    int16_t p = nearest_to(i, &d);
-    s.z = a.floor_z - 256;
-    bool from_tire = a.hit_picture == PIC_TIRE;
-    if (a.state[2] < 32)
-    {
-        a.state[2]++;
-        uint8_t limit = from_tire ? 64 : 32;
-        if (s.scale_x < limit && s.scale_y < limit)
-        {
-            s.scale_x = static_cast<uint8_t>(s.scale_x + (engine_random() & 3));
-            s.scale_y = static_cast<uint8_t>(s.scale_y + (engine_random() & 3));
-        }
-    }
-    if (d >= 844 || s.scale_x <= 6 || s.scale_y <= 6)
-    {
-        a.state[3] = 0;
         return;
     }
-    player_rec& pl = players[p];
-    if (s.palette == 0 && random_byte() < 16 && s.tile != PIC_PUKE_POOL)
+    const sprite_rec& t = sprites[sprite];
+    for (int32_t k = piece_count(count); k > 0; k--)
     {
-        if (pl.boots_amount > 0)
+        int32_t h = engine_random() & 8191;
+        int32_t yb = engine_random() & 255;
+        int32_t xb = engine_random() & 255;
+        int32_t v = engine_random() & 2047;
+        int32_t s = engine_random() & 63;
+        int32_t a = engine_random() & 2047;
+        int32_t p = engine_random() & 15;
+        create_sprite(t.sector, wrap_add(t.x, xb - 128), wrap_add(t.y, yb - 128), wrap_sub(wrap_sub(t.z, h), 2048),
+                      static_cast<int16_t>(PICTURE_SCRAP + p), -8, 48, 48, static_cast<int16_t>(a),
+                      static_cast<int16_t>(s + 64), static_cast<int16_t>(-512 - v), sprite, STATUS_MISC);
+    }
+}
+
+static void spawn_pieces(int16_t sprite, int16_t picture, int32_t count)
+{
+    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
+    {
+        return;
+    }
+    const sprite_rec& t = sprites[sprite];
+    for (int32_t k = piece_count(count); k > 0; k--)
+    {
+        int32_t h = engine_random() % 12032;
+        int32_t a = engine_random() & 2047;
+        int16_t piece = create_sprite(t.sector, t.x, t.y, wrap_sub(t.z, h), picture, -32, 8, 8,
+                                      static_cast<int16_t>(a), 0, 0, 0, STATUS_MISC);
+        sprites[piece].cstat = static_cast<int16_t>(engine_random() & 12);
+    }
+}
+
+void spawn_pieces_4410(int16_t sprite, int32_t count)
+{
+    spawn_pieces(sprite, PICTURE_MAIL, count);
+}
+
+void spawn_pieces_1233(int16_t sprite, int32_t count)
+{
+    spawn_pieces(sprite, PICTURE_MONEY, count);
+}
+
+void spawn_pieces_4460(int16_t sprite, int32_t count)
+{
+    spawn_pieces(sprite, PICTURE_PAPER, count);
+}
+
+// The pictures that enter the ring; a slot's sprite is hidden only while it still is one, so
+// that a slot whose decal went and whose number a new sprite took leaves that sprite alone.
+static bool is_decal_picture(int16_t picture)
+{
+    switch (picture)
+    {
+    case 550: case 672: case 673: case 674:  // footprints
+    case 952:                                // bullet hole
+    case 2296: case 2297: case 2298: case 2299:
+    case 2300: case 2309:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void limit_decal(int16_t sprite)
+{
+    if (!sprite_in_use(sprite))
+    {
+        return;
+    }
+    int32_t limit = decal_limit > DECAL_RING_LIMIT ? DECAL_RING_LIMIT : decal_limit;
+    if (limit <= 0)
+    {
+        sprites[sprite].scale_x = 0;
+        return;
+    }
+    if (decal_ring_index < 0 || decal_ring_index >= limit)
+    {
+        decal_ring_index = 0;
+    }
+    int16_t old = decal_ring[decal_ring_index];
+    if (sprite_in_use(old) && old != sprite && is_decal_picture(sprites[old].tile))
+    {
+        sprites[old].scale_x = 0;
+    }
+    decal_ring[decal_ring_index] = sprite;
+    decal_ring_index = static_cast<int16_t>((decal_ring_index + 1) % limit);
+}
+
+void cycle_shades()
+{
+    int32_t n = shade_cycler_count < 0 ? 0 : (shade_cycler_count > MAX_SHADE_CYCLERS ? MAX_SHADE_CYCLERS : shade_cycler_count);
+    for (int32_t q = n - 1; q >= 0; q--)
+    {
+        shade_cycler_rec& c = shade_cyclers[q];
+        if (!sector_number_ok(c.sector))
         {
-            pl.boots_amount--;
+            continue;
+        }
+        sector_rec& sec = sectors[c.sector];
+        int16_t s = static_cast<int16_t>(c.high_shade + (sine_table[c.phase & 2047] >> 10));
+        if (s < c.low_shade)
+        {
+            s = c.low_shade;
+        }
+        else if (s > c.high_shade)
+        {
+            s = c.high_shade;
+        }
+        c.phase = static_cast<int16_t>(c.phase + sec.aux);
+        if (c.on == 0)
+        {
+            continue;
+        }
+        int8_t shade = static_cast<int8_t>(s);
+        for (wall_link_t link : sector_walls(c.sector))
+        {
+            wall_rec& w = walls[link.wall];
+            if (w.hitag == 1)
+            {
+                continue;
+            }
+            w.shade = shade;
+            if ((w.cstat & WALL_SWAP_BOTTOM) != 0 && wall_is_valid(w.other_wall))
+            {
+                walls[w.other_wall].shade = shade;
+            }
+        }
+        sec.floor_shade = shade;
+        sec.ceiling_shade = shade;
+    }
+}
+
+void update_followers()
+{
+    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_FOLLOWERS); w.sprite >= 0; w.step())
+    {
+        int16_t f = w.sprite;
+        sprite_rec& s = sprites[f];
+        int16_t pn = player_number_of(s.owner);
+        if (pn < 0)
+        {
+            continue;
+        }
+        player_rec& p = players[pn];
+        bool on_surface = sector_number_ok(p.sector) && sectors[p.sector].lotag == 1;
+        if (p.holder_sprite >= 0 || !on_surface || !sprite_in_use(p.body_sprite) || sprites[p.body_sprite].aux <= 0)
+        {
+            p.surface_sprite = -1;
+            release_sprite(f);
+            continue;
+        }
+        if (!sector_number_ok(s.sector))
+        {
+            continue;
+        }
+        if (p.on_ground != 0 && p.floor_snap_off == 1)
+        {
+            s.cstat = static_cast<int16_t>(SPRITE_BLOCKS | SPRITE_HITSCAN);
+            s.z = wrap_add(sectors[s.sector].ceiling_height, 6912);
+            s.angle = p.angle;
+            actor_rec& a = actors[f];
+            a.state[0] = a.state[0] >= 8 ? 0 : a.state[0] + 1;
         }
         else
         {
-            hurt_player(p, 16, 1);
-        }
-    }
-    if (a.state[3] == 1)
-    {
-        return;
-    }
-    a.state[3] = 1;
-    pl.footprint_count = static_cast<uint8_t>(from_tire ? 10 : 3);
-    pl.footprint_pal = s.palette;
-    pl.footprint_shade = s.shade;
-    if (a.state[2] == 32)
-    {
-        s.scale_x = static_cast<uint8_t>(s.scale_x - 6);
-        s.scale_y = static_cast<uint8_t>(s.scale_y - 6);
-    }
-}
-
-static bool blood_pool_near(const sprite_rec& s)
-{
-    for (int16_t k = status_list_head[STATUS_MISC], n = 0; k >= 0 && n < SPRITE_LIMIT;
-         k = status_list_next[k], n++)
-    {
-        if (sprites[k].tile == PIC_BLOOD_POOL && sprite_distance2(s, sprites[k]) < 348)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-static void falling_paper(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    s.vel_x = static_cast<int16_t>((engine_random() & 7) + (sine_table[a.state[0] & 2047] >> 9));
-    a.state[0] += engine_random() & 63;
-    int32_t phase = a.state[0] & 2047;
-    if (phase > 512 && phase < 1596)
-    {
-        int32_t limit = sectors[s.sector].lotag == SECTOR_UNDERWATER ? 64 : 144;
-        if (s.vel_z < limit)
-        {
-            s.vel_z = static_cast<int16_t>(s.vel_z + (gravity >> 5) + (engine_random() & 7));
-        }
-    }
-    move_sprite_by_velocity(i, CLIP_MASK_MOVE);
-    if ((engine_random() & 3) == 0)
-    {
-        set_sprite_position(i, s.x, s.y, s.z);
-    }
-    if (!is_map_sector(s.sector))
-    {
-        release_sprite(i);
-        return;
-    }
-    int32_t floor = floor_height_at(s.sector, s.x, s.y);
-    if (s.z > floor)
-    {
-        s.z = floor;
-        limit_decal_of(i);
-        s.tile++;
-        if (blood_pool_near(s))
-        {
-            s.palette = 2;
-        }
-    }
-}
-
-static void landed_paper(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    s.z = floor_height_at(s.sector, s.x, s.y);
-    actors[i].floor_z = s.z;
-}
-
-static void scrap(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    s.vel_x = static_cast<int16_t>(s.vel_x > 0 ? s.vel_x - 1 : 0);
-    if (s.vel_z > 1024 && s.vel_z < 1280)
-    {
-        set_sprite_position(i, s.x, s.y, s.z);
-    }
-    if (s.z >= sectors[s.sector].floor_height - 512)
-    {
-        if (s.tile == PIC_SCRAP_SPAWNER && s.vel_y > 0 && is_picture(s.vel_y))
-        {
-            int16_t j = spawn_at(i, s.vel_y);
-            if (j >= 0)
+            if (sectors[s.sector].lotag != 2)
             {
-                set_sprite_position(j, s.x, s.y, s.z);
-                actor_probe_floor_ceiling(j);
-                sprites[j].hitag = 0;
-                sprites[j].lotag = 0;
+                s.z = sectors[s.sector].floor_height;
             }
+            s.cstat = static_cast<int16_t>(SPRITE_INVISIBLE);
         }
-        release_sprite(i);
-        return;
-    }
-    if (a.state[1] < 1)
-    {
-        a.state[1]++;
-    }
-    else
-    {
-        a.state[1] = 0;
-        int32_t last = s.tile < PIC_SCRAP + 8 ? 7 : 3;
-        a.state[0] = a.state[0] >= last ? 0 : a.state[0] + 1;
-    }
-    if (s.vel_z < 4096)
-    {
-        s.vel_z = static_cast<int16_t>(s.vel_z + gravity - 50);
-    }
-    s.x = wrap_add(s.x, (s.vel_x * cos_of(s.angle)) >> 14);
-    s.y = wrap_add(s.y, (s.vel_x * sin_of(s.angle)) >> 14);
-    s.z = wrap_add(s.z, s.vel_z);
-}
-
-static void splash(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    a.state[0]++;
-    if (a.state[0] == 1 && a.state[3] == 0)
-    {
-        int16_t tag = sectors[s.sector].lotag;
-        if (tag != SECTOR_SURFACE && tag != SECTOR_UNDERWATER)
-        {
-            release_sprite(i);
-            return;
-        }
-        if (!sound_playing(SND_SPLASH))
-        {
-            play_at(SND_SPLASH, i);
-        }
-    }
-    if (a.state[0] == 3)
-    {
-        a.state[0] = 0;
-        a.state[3]++;
-    }
-    if (a.state[3] >= 5)
-    {
-        release_sprite(i);
-    }
-}
-
-static void gib_piece(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    s.vel_x = static_cast<int16_t>(s.vel_x > 0 ? s.vel_x - 1 : 0);
-    if (a.state[5] < 300)
-    {
-        a.state[5]++;
-    }
-    else
-    {
-        release_sprite(i);
-        return;
-    }
-    if (s.vel_z > 1024 && s.vel_z < 1280)
-    {
-        set_sprite_position(i, s.x, s.y, s.z);
-    }
-    int32_t floor = floor_height_at(s.sector, s.x, s.y);
-    if (ceiling_height_at(s.sector, s.x, s.y) == floor)
-    {
-        release_sprite(i);
-        return;
-    }
-    const sector_rec& sec = sectors[s.sector];
-    if (s.z < floor - 512)
-    {
-        if (a.state[1] < 2)
-        {
-            a.state[1]++;
-        }
-        else if (sec.lotag != SECTOR_UNDERWATER)
-        {
-            a.state[1] = 0;
-            bool limb = s.tile == 1520 || s.tile == 1528 || s.tile == 1536;
-            int32_t last = limb ? 7 : 3;
-            a.state[0] = a.state[0] >= last ? 0 : a.state[0] + 1;
-        }
-        if (s.vel_z < 6144)
-        {
-            if (sec.lotag == SECTOR_UNDERWATER)
-            {
-                s.vel_z = static_cast<int16_t>(s.vel_z < 1024 ? s.vel_z + 48 : 1024);
-            }
-            else
-            {
-                s.vel_z = static_cast<int16_t>(s.vel_z + gravity - 50);
-            }
-        }
-        s.x = wrap_add(s.x, (s.vel_x * cos_of(s.angle)) >> 14);
-        s.y = wrap_add(s.y, (s.vel_x * sin_of(s.angle)) >> 14);
-        s.z = wrap_add(s.z, s.vel_z);
-        return;
-    }
-    if (a.state[2] == 0)
-    {
-        if ((sec.floor_flags & SURFACE_SLOPED) != 0)
-        {
-            release_sprite(i);
-            return;
-        }
-        a.state[2]++;
-    }
-    s.z = floor - 512;
-    s.vel_x = 0;
-    if (s.tile != PIC_BODY_PART)
-    {
-        s.tile = PIC_BODY_PART;
-        a.state[0] = 0;
-        a.state[1] = 0;
-        return;
-    }
-    a.state[1]++;
-    if ((a.state[1] & 3) == 0 && a.state[0] < 7)
-    {
-        a.state[0]++;
-    }
-    if (a.state[1] > 20)
-    {
-        release_sprite(i);
-    }
-}
-
-static void arc_piece(int16_t i)
-{
-    int32_t d = 0;
-    int16_t p = nearest_to(i, &d);
-    if (d < 512)
-    {
-        hurt_player(p, 32, 4);
-    }
-}
-
-// A piece of a trail lives for one tic.
-static void one_tic_piece(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    if (s.aux == 999)
-    {
-        release_sprite(i);
-        return;
-    }
-    s.aux = 999;
-}
-
-static void smoke_ring(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    if (a.state[0] >= 182)
-    {
-        return;
-    }
-    s.z = wrap_sub(s.z, (engine_random() & 15) | 16);
-    a.state[0]++;
-    if (a.state[0] % 9 == 0)
-    {
-        s.scale_y++;
-    }
-}
-
-static void shell(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    move_sprite_by_velocity(i, CLIP_MASK_MOVE);
-    if (!is_map_sector(s.sector) || sectors[s.sector].floor_height + 6144 < s.z)
-    {
-        release_sprite(i);
-        return;
-    }
-    if (sectors[s.sector].lotag == SECTOR_UNDERWATER)
-    {
-        if (++a.state[1] > 8)
-        {
-            a.state[1] = 0;
-            a.state[0] = (a.state[0] + 1) & 3;
-        }
-        s.vel_z = static_cast<int16_t>(s.vel_z < 128 ? s.vel_z + gravity / 13 : s.vel_z - 64);
-        s.vel_x = static_cast<int16_t>(s.vel_x > 0 ? s.vel_x - 4 : 0);
-        return;
-    }
-    if (++a.state[1] > 3)
-    {
-        a.state[1] = 0;
-        a.state[0] = (a.state[0] + 1) & 3;
-    }
-    if (s.vel_z < 512)
-    {
-        s.vel_z = static_cast<int16_t>(s.vel_z + gravity / 3);
-    }
-    if (s.vel_x > 0)
-    {
-        s.vel_x--;
-    }
-    else
-    {
-        release_sprite(i);
-    }
-}
-
-// A piece of the egg's ring follows the egg's move, takes its size and counts out its life.
-static void egg_piece(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    if (is_live_sprite(s.owner) && sprites[s.owner].tile == PIC_EGG)
-    {
-        const sprite_rec& egg = sprites[s.owner];
-        const actor_rec& e = actors[s.owner];
-        s.x = wrap_add(s.x, wrap_sub(egg.x, e.prev_x));
-        s.y = wrap_add(s.y, wrap_sub(egg.y, e.prev_y));
-        s.z = wrap_add(s.z, wrap_sub(egg.z, e.prev_z));
-    }
-    for (uint8_t* r : {&s.scale_x, &s.scale_y})
-    {
-        if (*r < 64)
-        {
-            *r = static_cast<uint8_t>(*r + 3 > 64 ? 64 : *r + 3);
-        }
-        else if (*r > 64)
-        {
-            *r = static_cast<uint8_t>(*r - 3 < 64 ? 64 : *r - 3);
-        }
-    }
-    if (a.state[1] > 0)
-    {
-        if (--a.state[1] <= 1)
-        {
-            release_sprite(i);
-        }
-    }
-}
-
-static void explosive_light(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    actor_rec& a = actors[i];
-    if (!is_live_sprite(s.owner))
-    {
-        release_sprite(i);
-        return;
-    }
-    a.state[0]++;
-    if (a.state[0] >= 7)
-    {
-        release_sprite(i);
-        return;
-    }
-    if (a.state[0] >= 4)
-    {
-        s.cstat = static_cast<int16_t>(s.cstat | SPRITE_TRANSLUCENT | SPRITE_REVERSE_BLEND);
-    }
-    else if (a.state[0] >= 2)
-    {
-        s.cstat = static_cast<int16_t>(s.cstat | SPRITE_TRANSLUCENT);
-    }
-    s.offset_x = sprites[s.owner].offset_x;
-    s.offset_y = sprites[s.owner].offset_y;
-}
-
-static void update_one(int16_t i)
-{
-    sprite_rec& s = sprites[i];
-    int16_t p = s.tile;
-    if (p >= PIC_EXIT_BUTTON && p <= PIC_EXIT_BUTTON + 3)
-    {
-        exit_button(i);
-    }
-    else if (scripted_effect(p))
-    {
-        int32_t d = 0;
-        int16_t pl = nearest_to(i, &d);
-        actor_run_script(i, pl, d);
-    }
-    else if (in_list(p, {925, 926, 1007, 1008, 1009, 1046}))
-    {
-        flicker(i);
-    }
-    else if (p >= PIC_SHARD && p <= PIC_SHARD + 2)
-    {
-        glass_shard(i);
-    }
-    else if (p == PIC_BLOOD_POOL || p == PIC_PUKE_POOL)
-    {
-        blood_pool(i);
-    }
-    else if (p == PIC_MONEY || p == PIC_MAIL || p == PIC_PAPER)
-    {
-        falling_paper(i);
-    }
-    else if (p == PIC_MONEY + 1 || p == PIC_MAIL + 1 || p == PIC_PAPER + 1)
-    {
-        landed_paper(i);
-    }
-    else if (p >= PIC_SCRAP && p <= PIC_SCRAP + 29)
-    {
-        scrap(i);
-    }
-    else if (p == PIC_SPLASH)
-    {
-        splash(i);
-    }
-    else if (gib(p))
-    {
-        gib_piece(i);
-    }
-    else if (p == PIC_ARC)
-    {
-        release_sprite(i);
-    }
-    else if (p == PIC_ARC_SEGMENT || p == PIC_ARC_END)
-    {
-        arc_piece(i);
-        one_tic_piece(i);
-    }
-    else if (p == PIC_LASER)
-    {
-        one_tic_piece(i);
-    }
-    else if (p >= 2296 && p <= 2299)
-    {
-        smoke_ring(i);
-    }
-    else if (p == PIC_SHELL || p == PIC_SHELL_2)
-    {
-        shell(i);
-    }
-    else if (p == PIC_EGG)
-    {
-        egg_piece(i);
-    }
-    else if (p == PIC_LIGHT || p == PIC_LIGHT_2)
-    {
-        explosive_light(i);
-    }
-}
-
-void update_misc()
-{
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_MISC); w.sprite >= 0; w.step())
-    {
-        int16_t i = w.sprite;
-        sprite_rec& s = sprites[i];
-        if (!is_map_sector(s.sector) || s.scale_x == 0)
-        {
-            release_sprite(i);
-            continue;
-        }
-        actor_rec& a = actors[i];
-        a.prev_x = s.x;
-        a.prev_y = s.y;
-        a.prev_z = s.z;
-        update_one(i);
+        set_sprite_position(f, wrap_add(s.x, wrap_sub(p.pos_x, p.safe_x)), wrap_add(s.y, wrap_sub(p.pos_y, p.safe_y)), s.z);
     }
 }

@@ -4,9 +4,12 @@
 
 #include <cstring>
 
+#include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "audio/sound.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
@@ -221,6 +224,7 @@ static void remove_quitters()
         {
             sound_play(177);
         }
+        status_bar_redraw = 1;
         if (tic_steps.kill_player_now != nullptr)
         {
             tic_steps.kill_player_now(p);
@@ -230,6 +234,12 @@ static void remove_quitters()
         {
             release_sprite(sprite);
         }
+        char name[PLAYER_NAME_LEN + 1];
+        std::memcpy(name, game_settings.player_names[p], PLAYER_NAME_LEN);
+        name[PLAYER_NAME_LEN] = 0;
+        char message[MESSAGE_LINE_SIZE];
+        str_format(message, sizeof(message), "%s is history!", name);
+        add_message_line(message);
         if (kept < 0 && net_mode == 0)
         {
             game_exit(" \nThe 'MASTER/First player' just quit the game.  All\n"
@@ -274,8 +284,10 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3.-4. The countdowns of the view shake, the remote-sound lock-out and the message
-    // lines join here with their modules.
+    // 3. The countdowns of the view shake and the remote-sound lock-out join here with their
+    // modules.
+    // 4.
+    count_down_message_lines();
 
     // 5.
     tic_counter++;

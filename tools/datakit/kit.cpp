@@ -2,6 +2,7 @@
 #include "tools/datakit/kit.h"
 
 #include "tools/datakit/kit_sector_map.h"
+#include "tools/datakit/kit_weapons.h"
 
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
@@ -35,6 +36,7 @@ void kit_build_sample(kit_t& kit)
 {
     make_kit_info(kit);
     make_kit_art(kit);
+    make_kit_hud_art(kit);
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
@@ -49,4 +51,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_music(kit);
     make_kit_sector_map(kit);
     make_kit_actor_map(kit);
+    make_kit_weapons(kit);
 }

@@ -30,6 +30,7 @@ void kit_build_sample(kit_t& kit);
 // Content makers, one per kind (kit_*.cpp).
 void make_kit_info(kit_t& kit);
 void make_kit_art(kit_t& kit);
+void make_kit_hud_art(kit_t& kit);
 void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);

@@ -11,6 +11,7 @@
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
+#include "tools/datakit/kit_weapons.h"
 
 namespace
 {
@@ -192,6 +193,11 @@ kit_map_t kit_sample_level()
     s.push_back(sprite_at(m, 10000, 3600, PIC_HEALTH, LOFT, 0));
     s.push_back(sprite_at(m, 3000, 600, PIC_BEACON, HALL, 0));
     s.push_back(sprite_at(m, 10400, 800, PIC_COGWHEEL, LOFT, 0));
+    // Weapons and ammunition in the loft (WEAPONS.CON).
+    s.push_back(sprite_at(m, 11800, 3400, KIT_CHAINGUN_PICKUP, LOFT, 0));
+    s.push_back(sprite_at(m, 12000, 800, KIT_SHOTGUN_PICKUP, LOFT, 0));
+    s.push_back(sprite_at(m, 10400, 3200, KIT_PISTOL_CLIP, LOFT, 0));
+    s.push_back(sprite_at(m, 12600, 1800, KIT_SHOTGUN_SHELLS, LOFT, 0));
     // Player starts: co-operative (low tag 1), match (0), and the single player's start last,
     // where a one-player game puts its player.
     const int32_t coop[3][2] = {{600, 600}, {600, 1400}, {1400, 600}};

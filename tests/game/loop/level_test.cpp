@@ -140,7 +140,7 @@ TEST_F(LevelEntry, SampleLevelAlone)
     // one body of the seven starts.
     EXPECT_EQ(count_status(STATUS_SCENERY), 0);
     EXPECT_EQ(count_status(STATUS_ACTORS), 7);
-    EXPECT_EQ(count_status(STATUS_SLEEPERS), 4);
+    EXPECT_EQ(count_status(STATUS_SLEEPERS), 8);
     EXPECT_EQ(count_status(STATUS_EFFECTORS), 2);
     EXPECT_EQ(count_status(STATUS_ACTIVATORS), 1);
     EXPECT_EQ(count_status(STATUS_PLAYERS), 1);

@@ -217,7 +217,7 @@ TEST_F(Projectiles, HangingPiecesKeepTheirStrengthAgainstBulletsAndFallTogetherF
     EXPECT_EQ(actor_events_starting("scrap").size(), 2u);
 }
 
-class Debris : public Projectiles
+class EffectsAndDebris : public Projectiles
 {
 protected:
     int16_t piece(int16_t picture, int32_t x, int32_t z, int16_t vel_x = 0, int16_t vel_z = 0)
@@ -227,7 +227,7 @@ protected:
     }
 };
 
-TEST_F(Debris, GlassShardsBounceExactlyThreeTimes)
+TEST_F(EffectsAndDebris, GlassShardsBounceExactlyThreeTimes)
 {
     int16_t shard = piece(1031, 16000, -4096);
     int32_t bounces = 0;
@@ -245,7 +245,7 @@ TEST_F(Debris, GlassShardsBounceExactlyThreeTimes)
     EXPECT_EQ(bounces, 3);
 }
 
-TEST_F(Debris, PiecesLiveTheirTicsByTable)
+TEST_F(EffectsAndDebris, PiecesLiveTheirTicsByTable)
 {
     struct row_t
     {
@@ -279,7 +279,7 @@ TEST_F(Debris, PiecesLiveTheirTicsByTable)
     EXPECT_EQ(sprites[gib].tile, 2286) << "on the floor a gib is a body part";
 }
 
-TEST_F(Debris, LightsWithAnyTagFlickerBetweenTwoShades)
+TEST_F(EffectsAndDebris, LightsWithAnyTagFlickerBetweenTwoShades)
 {
     for (int16_t tag : {int16_t{-1}, int16_t{0}, int16_t{7}})
     {
@@ -291,7 +291,7 @@ TEST_F(Debris, LightsWithAnyTagFlickerBetweenTwoShades)
     }
 }
 
-TEST_F(Debris, BloodPoolsGiveFootprintsOncePerVisit)
+TEST_F(EffectsAndDebris, BloodPoolsGiveFootprintsOncePerVisit)
 {
     int16_t pool = piece(1226, 2100, 0);
     sprites[pool].y = 2048;
@@ -307,7 +307,7 @@ TEST_F(Debris, BloodPoolsGiveFootprintsOncePerVisit)
     EXPECT_EQ(players[0].footprint_count, 0) << "once while the player stays";
 }
 
-TEST_F(Debris, ScrapThatLandsMaySpawnWhatItCarried)
+TEST_F(EffectsAndDebris, ScrapThatLandsMaySpawnWhatItCarried)
 {
     int16_t scrap = piece(2400, 16000, -4096);
     sprites[scrap].vel_y = 4000;
@@ -322,7 +322,7 @@ TEST_F(Debris, ScrapThatLandsMaySpawnWhatItCarried)
     EXPECT_EQ(sprites[bad].status, FREE_LIST) << "a picture out of range spawns nothing";
 }
 
-TEST_F(Debris, TheExitButtonStepsAndEndsTheLevel)
+TEST_F(EffectsAndDebris, TheExitButtonStepsAndEndsTheLevel)
 {
     int16_t button = piece(142, 4000, -4096);
     sprites[button].owner = body;

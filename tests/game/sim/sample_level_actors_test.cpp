@@ -35,6 +35,19 @@
 #include "tools/datakit/kit_sample_level.h"
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
+
+// The value of one of the compiled script's labels (-1 when it has none of that name).
+static int32_t script_label(const char* name)
+{
+    for (int32_t k = 0; k < label_count; k++)
+    {
+        if (std::strcmp(label_names[k], name) == 0)
+        {
+            return label_values[k];
+        }
+    }
+    return -1;
+}
 static std::vector<std::string> shots;
 
 static int32_t apply_hit(int16_t sprite)
@@ -199,7 +212,7 @@ TEST_F(SampleLevelActors, TheySeeChaseAndShootAtThePlayer)
     ASSERT_FALSE(shots.empty());
     for (const std::string& s : shots)
     {
-        EXPECT_EQ(s.substr(0, 5), "3110 ") << "spark bolts";
+        EXPECT_EQ(s.substr(0, s.find(' ')), std::to_string(script_label("SPARKBOLT"))) << "spark bolts";
     }
 }
 
@@ -209,12 +222,12 @@ TEST_F(SampleLevelActors, TheirHitsHurtAndKillThem)
     ASSERT_FALSE(k.empty());
     int16_t s = k[0];
     ASSERT_EQ(sprites[s].aux, 12);
-    actors[s].hit_picture = 3110;
+    actors[s].hit_picture = static_cast<int16_t>(script_label("SPARKBOLT"));
     actors[s].hit_damage = 4;
     run(1);
     EXPECT_EQ(sprites[s].aux, 3) << "a spark bolt takes 5 more";
     EXPECT_EQ(sprites[s].status, STATUS_ACTORS);
-    actors[s].hit_picture = 3110;
+    actors[s].hit_picture = static_cast<int16_t>(script_label("SPARKBOLT"));
     actors[s].hit_damage = 4;
     run(1);
     EXPECT_EQ(sprites[s].status, FREE_LIST) << "dead and removed";

@@ -12,6 +12,7 @@
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "game/sim/switches.h"
+#include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/sim/actor_fixture.h"
 
 class Standables : public ActorTest
@@ -229,6 +230,8 @@ TEST_F(Standables, AViewScreenIsTheActiveOneWhileThePlayerIsNear)
 {
     int16_t screen = place_sprite(499, ACTOR_HALL, 2600, 2048, -4096);
     sprites[screen].vel_y = 1;
+    // No art file here: a picture without pixels is not read again.
+    set_test_tile(499, 0, 0);
     camera_screen = 0;
     run_tics(1);
     EXPECT_EQ(camera_screen, screen);
