@@ -41,6 +41,7 @@
 #include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
+#include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
@@ -49,6 +50,9 @@
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_install.h"
 #include "game/sim/weapons_install.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/sector_predicates.h"
+#include "game/sim/switches.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -368,6 +372,24 @@ static void set_camera_distance(int32_t distance, int32_t time)
     camera_distance_time = time;
 }
 
+// The effectors' seams of the modules built; the others stay null until theirs are.
+static void install_effector_services()
+{
+    effector_seams_t& e = effector_seams;
+    e.nearest_player = [](int16_t sprite, int32_t* distance) -> int16_t
+    { return nearest_player(sprites[sprite], distance); };
+    e.find_ceiling_animation = [](int16_t sector) { return find_height_animation(ceiling_value(sector)); };
+    e.sector_sound_trigger = sector_sound_trigger;
+    e.trigger_sector = trigger_sector;
+    e.try_warp_elevator = try_warp_elevator;
+    e.fire_activators = fire_activators;
+    e.toggle_force_fields = toggle_force_fields;
+    e.sound_play_sprite = sound_play_sprite;
+    e.sound_is_playing = sound_is_playing;
+    e.sound_stop_sprite = sound_stop_sprite;
+    e.earthquake_time = &earthquake_time;
+}
+
 void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
@@ -397,6 +419,8 @@ void install_game_services()
             return base_palette;
         }
     };
+    game_tic_seams.update_effectors = update_effectors;
+    install_effector_services();
 }
 
 void program_entry(int argc, char** argv)

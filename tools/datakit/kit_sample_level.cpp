@@ -9,6 +9,7 @@
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_effector_map.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
 #include "tools/datakit/kit_weapons.h"
@@ -216,6 +217,8 @@ kit_map_t kit_sample_level()
     m.start_z = start.z - EYE_HEIGHT;
     m.start_angle = start.angle;
     m.start_sector = start.sector;
+    // A turning island in the lamp room, clear of the room's sprites (its walls are the last).
+    kit_add_turning_island(m, LAMP_ROOM, 7000, 3700, 384, 41);
     return m;
 }
 
