@@ -19,6 +19,7 @@
 #include "game/sim/actor_updates_local.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/hit_reactions.h"
+#include "game/sim/inventory.h"
 #include "game/sim/movement.h"
 #include "game/sim/sector_predicates.h"
 #include "game/sim/switches.h"
@@ -473,9 +474,7 @@ static void pick_up_bomb(int16_t i, int16_t p)
             pl.picked_weapons[pl.picked_count++] = s.tile;
         }
     }
-    int32_t ammo = pl.ammo[WEAPON_PIPE_BOMB] + 1;
-    pl.ammo[WEAPON_PIPE_BOMB] =
-        static_cast<int16_t>(ammo > max_ammo[WEAPON_PIPE_BOMB] ? max_ammo[WEAPON_PIPE_BOMB] : ammo);
+    add_ammo(WEAPON_PIPE_BOMB, p, 1);
     play_at(SND_PICK_UP, body);
     if (pl.has_weapon[WEAPON_PIPE_BOMB] == 0 || s.owner == body)
     {

@@ -7,10 +7,15 @@
 #include "game/script/script_run.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actor_updates_local.h"
+#include "game/sim/damage.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
+#include "game/sim/inventory.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/sector_predicates.h"
 #include "game/sim/spawn.h"
+#include "game/sim/weapons.h"
 
 uint8_t monster_mode = 0;
 actor_update_seams_t actor_update_seams{};
@@ -268,6 +273,17 @@ void install_actor_updates()
     game_tic_seams.update_actors = update_actors;
     game_tic_seams.update_standables = update_standables;
     game_tic_seams.update_sound_spots = update_sound_spots;
+
+    actor_update_seams.take_hit = take_hit;
+    actor_update_seams.radius_damage = radius_damage;
+    actor_update_seams.spawn_scrap = spawn_scrap;
+    actor_update_seams.limit_decal = limit_decal;
+    actor_update_seams.bounce_off_slope = bounce_off_slope;
+    actor_update_seams.give_weapon = give_weapon;
+    actor_update_seams.shoot = shoot;
+    actor_update_seams.quick_kill_player = quick_kill_player;
+    actor_update_seams.set_player_palette = set_player_palette;
+    actor_update_seams.hitscan_distance_from_sprite = hitscan_distance_from_sprite;
 }
 
 void actor_updates_reset()

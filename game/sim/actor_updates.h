@@ -23,8 +23,9 @@ constexpr uint8_t MONSTERS_HIDDEN = 1;
 constexpr uint8_t MONSTERS_SHOWN = 2;
 extern uint8_t monster_mode;
 
-// Services of other modules; while one is null its part of an update is left out (take_hit
-// answers -1, nothing is hit; the beam length is 0 with no sprite hit).
+// Services of other modules (damage, debris, inventory, weapons and health), installed with
+// the updates; while one is null its part of an update is left out (take_hit answers -1,
+// nothing is hit; the beam length is 0 with no sprite hit). Tests put their own in.
 struct actor_update_seams_t
 {
     // Applies the sprite's pending hit: the hitting picture, or -1.
@@ -56,7 +57,8 @@ void update_actors();          // 1
 void update_standables();      // 6
 void update_sound_spots();     // 11: sound spots and respawn markers
 
-// Puts the updates above into the game tic's seams (start-up; tests that run whole tics).
+// Puts the updates above into the game tic's seams and the services into the seams above
+// (start-up; tests that run whole tics).
 void install_actor_updates();
 
 // Monster switch 0, seams null (start-up state, tests).

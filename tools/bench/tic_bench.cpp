@@ -3,9 +3,10 @@
 //
 //   tic_bench [TICS]        (default 2000)
 //
-// It runs the simulation's tic as the game tic runs it (the interpolations saved, then the
-// status lists in their order) with whatever per-list updates the program installs; while the
-// update of the active actors is not installed, the time is the tic framework's alone.
+// It runs the simulation's tic as the game tic runs it (the interpolations saved, the player's
+// tic with an empty input record, then the status lists in their order) with the routines the
+// program installs at start-up: the player tic, sector logic, weapons and damage, effectors
+// and every status-list update.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,14 @@
 #include "Engine/src/world.h"
 #include "game/loop/level.h"
 #include "game/loop/settings.h"
+#include "game/loop/startup.h"
 #include "game/script/script_compile.h"
 #include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
 
@@ -78,7 +81,9 @@ int main(int argc, char** argv)
         return 1;
     }
     install_level_services();
+    install_game_services();
     install_sector_logic();
+    install_weapon_routines();
     install_actor_updates();
     game_settings.player_count = 1;
     std::snprintf(user_map_name, sizeof(user_map_name), "STRESS.MAP");
