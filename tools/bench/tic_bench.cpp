@@ -91,6 +91,9 @@ int main(int argc, char** argv)
     game_settings.chosen_episode = 0;
     new_game(0, 7, 1);
     enter_level(LEVEL_NEW_GAME);
+    // Nothing here restarts the level when the player dies, and his script would toss a weapon
+    // every few tics for ever: he is kept alive.
+    game_settings.god_mode = 1;
 
     const bool actor_update = game_tic_seams.update_actors != nullptr;
     std::printf("tic_bench: %d awake actors; active-actor update %s\n", awake_actors(),
