@@ -883,19 +883,5 @@ static void update_one(int16_t i)
 
 void update_actors()
 {
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_ACTORS); w.sprite >= 0; w.step())
-    {
-        int16_t i = w.sprite;
-        sprite_rec& s = sprites[i];
-        if (s.scale_x == 0 || !is_map_sector(s.sector))
-        {
-            release_sprite(i);
-            continue;
-        }
-        actor_rec& a = actors[i];
-        a.prev_x = s.x;
-        a.prev_y = s.y;
-        a.prev_z = s.z;
-        update_one(i);
-    }
+    walk_status_list(STATUS_ACTORS, true, update_one);
 }

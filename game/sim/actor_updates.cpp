@@ -262,6 +262,25 @@ void throw_gibs(int16_t sprite, int32_t count, uint8_t palette)
     }
 }
 
+void walk_status_list(int16_t list, bool drop_thin, void (*update)(int16_t sprite))
+{
+    for (sprite_walk_t w(WALK_BY_STATUS, list); w.sprite >= 0; w.step())
+    {
+        int16_t i = w.sprite;
+        sprite_rec& s = sprites[i];
+        if (!is_map_sector(s.sector) || (drop_thin && s.scale_x == 0))
+        {
+            release_sprite(i);
+            continue;
+        }
+        actor_rec& a = actors[i];
+        a.prev_x = s.x;
+        a.prev_y = s.y;
+        a.prev_z = s.z;
+        update(i);
+    }
+}
+
 void install_actor_updates()
 {
     game_tic_seams.update_sleepers = update_sleepers;

@@ -145,6 +145,11 @@ void hand_over_to_script(int16_t sprite);
 // Count gibs (pictures 2408..2411, shade -8, 48 by 48) flying from the sprite.
 void throw_gibs(int16_t sprite, int32_t count, uint8_t palette);
 
+// Walks the status list newest first: a sprite outside the map's sectors (or, with drop_thin,
+// one without width) is deleted; every other one keeps its start-of-tic position and goes to
+// update.
+void walk_status_list(int16_t list, bool drop_thin, void (*update)(int16_t sprite));
+
 // The built-in actors of 4.121 that have state machines of their own (active_creatures.cpp).
 void update_drone(int16_t sprite);
 void update_slime(int16_t sprite);

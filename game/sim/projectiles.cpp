@@ -402,56 +402,48 @@ static void update_arc(int16_t i)
     }
 }
 
+static void update_projectile(int16_t i)
+{
+    sprite_rec& s = sprites[i];
+    switch (s.tile)
+    {
+    case PIC_FREEZE_BALL:
+        if (s.vel_y <= 0 || s.aux <= 1 || (s.vel_x == 0 && s.vel_z == 0))
+        {
+            puff(i);
+            break;
+        }
+        fly(i);
+        break;
+    case PIC_GLOW_SHOT:
+    case PIC_LASER:
+    case PIC_SPIT:
+    case PIC_SHRINK_BALL:
+    case PIC_ROCKET:
+        fly(i);
+        break;
+    case PIC_ARC:
+        update_arc(i);
+        break;
+    case PIC_BLAST:
+    case PIC_KICK:
+        release_sprite(i);
+        break;
+    case PIC_SCRIPTED_SHOT:
+    {
+        int32_t d = 0;
+        int16_t p = nearest_to(i, &d);
+        actor_run_script(i, p, d);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void update_projectiles()
 {
-    for (sprite_walk_t w(WALK_BY_STATUS, STATUS_PROJECTILES); w.sprite >= 0; w.step())
-    {
-        int16_t i = w.sprite;
-        sprite_rec& s = sprites[i];
-        if (!is_map_sector(s.sector))
-        {
-            release_sprite(i);
-            continue;
-        }
-        actor_rec& a = actors[i];
-        a.prev_x = s.x;
-        a.prev_y = s.y;
-        a.prev_z = s.z;
-        switch (s.tile)
-        {
-        case PIC_FREEZE_BALL:
-            if (s.vel_y <= 0 || s.aux <= 1 || (s.vel_x == 0 && s.vel_z == 0))
-            {
-                puff(i);
-                break;
-            }
-            fly(i);
-            break;
-        case PIC_GLOW_SHOT:
-        case PIC_LASER:
-        case PIC_SPIT:
-        case PIC_SHRINK_BALL:
-        case PIC_ROCKET:
-            fly(i);
-            break;
-        case PIC_ARC:
-            update_arc(i);
-            break;
-        case PIC_BLAST:
-        case PIC_KICK:
-            release_sprite(i);
-            break;
-        case PIC_SCRIPTED_SHOT:
-        {
-            int32_t d = 0;
-            int16_t p = nearest_to(i, &d);
-            actor_run_script(i, p, d);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    walk_status_list(STATUS_PROJECTILES, false, update_projectile);
 }
 
 // ---- Status list 12 ----

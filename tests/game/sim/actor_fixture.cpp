@@ -37,7 +37,7 @@ static std::string at(int16_t sprite)
     return " @" + std::to_string(sprite);
 }
 
-static int32_t test_take_hit(int16_t sprite)
+int32_t apply_queued_hit(int16_t sprite)
 {
     actor_rec& a = actors[sprite];
     if (a.hit_damage < 0)
@@ -69,7 +69,7 @@ void actor_fixture_reset()
     install_actor_updates();
     is_enemy_seam = is_enemy;
     sector_seams.spawn_sprite = spawn_sprite;
-    actor_update_seams.take_hit = test_take_hit;
+    actor_update_seams.take_hit = apply_queued_hit;
     actor_update_seams.radius_damage = [](int16_t s, int32_t r, int32_t d1, int32_t d2, int32_t d3,
                                           int32_t d4) {
         log_event("blast " + std::to_string(r) + " " + std::to_string(d1) + " " + std::to_string(d2) +

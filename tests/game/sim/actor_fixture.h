@@ -33,6 +33,10 @@ int16_t place_sprite(int16_t picture, int16_t sector, int32_t x, int32_t y, int3
 // A hit for take_hit to apply: the hitting picture and the damage.
 void queue_hit(int16_t sprite, int16_t picture, int16_t damage);
 
+// The tests' take_hit: a queued hit lowers the strength by its damage; the hitting picture,
+// or -1 when none was queued.
+int32_t apply_queued_hit(int16_t sprite);
+
 // Runs n tics of the simulation with the input record for player 0.
 void run_tics(int32_t n, const input_rec& in = input_rec{});
 

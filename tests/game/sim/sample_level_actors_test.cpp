@@ -30,6 +30,7 @@
 #include "game/sim/player.h"
 #include "game/sim/spawn.h"
 #include "tests/Engine/src/clip_fixture.h"
+#include "tests/game/sim/actor_fixture.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit_sample_level.h"
@@ -50,17 +51,6 @@ static int32_t script_label(const char* name)
 }
 static std::vector<std::string> shots;
 
-static int32_t apply_hit(int16_t sprite)
-{
-    actor_rec& a = actors[sprite];
-    if (a.hit_damage < 0)
-    {
-        return -1;
-    }
-    sprites[sprite].aux = static_cast<int16_t>(sprites[sprite].aux - a.hit_damage);
-    a.hit_damage = -1;
-    return a.hit_picture;
-}
 
 class SampleLevelActors : public testing::Test
 {
@@ -102,8 +92,8 @@ protected:
         enter_level(LEVEL_NEW_GAME);
         testing::internal::GetCapturedStdout();
         install_actor_updates();
-        actor_update_seams.take_hit = apply_hit;
-        script_seams.take_hit = apply_hit;
+        actor_update_seams.take_hit = apply_queued_hit;
+        script_seams.take_hit = apply_queued_hit;
         script_seams.shoot = [](int16_t s, int16_t picture) {
             shots.push_back(std::to_string(picture) + " @" + std::to_string(s));
         };
