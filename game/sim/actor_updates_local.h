@@ -150,6 +150,6 @@ void throw_gibs(int16_t sprite, int32_t count, uint8_t palette);
 // update.
 void walk_status_list(int16_t list, bool drop_thin, void (*update)(int16_t sprite));
 
-// The built-in actors of 4.121 that have state machines of their own (active_creatures.cpp).
+// The built-in actors of list 1 that have state machines of their own (active_creatures.cpp).
 void update_drone(int16_t sprite);
 void update_slime(int16_t sprite);
