@@ -29,6 +29,10 @@ int32_t shown_frame_rate = 0;
 uint8_t frame_rate_half = 0;
 
 static constexpr int32_t ONE = 65536;
+// The frame the bar was last drawn into.
+static const uint8_t* bar_frame = nullptr;
+static int32_t bar_frame_width = 0;
+static int32_t bar_frame_height = 0;
 static constexpr int32_t FLAGS_TEXT = TILE_DESIGN_UNITS | TILE_WHOLE_SCREEN | TILE_TOP_LEFT;
 static constexpr int32_t FLAGS_CENTRED = TILE_DESIGN_UNITS | TILE_WHOLE_SCREEN;
 static constexpr int32_t FLAGS_BAR = FLAGS_TEXT | TILE_PERMANENT;
@@ -794,6 +798,15 @@ void draw_status_bar(int32_t player)
     {
         return;
     }
+    // What was drawn lives in the frame: a new frame (a mode change) holds none of it.
+    if (frame_pixels != bar_frame || frame_width != bar_frame_width ||
+        frame_height != bar_frame_height)
+    {
+        bar_frame = frame_pixels;
+        bar_frame_width = frame_width;
+        bar_frame_height = frame_height;
+        status_bar_redraw = 1;
+    }
     if (multiplayer_match())
     {
         bool changed = status_bar_redraw != 0;
@@ -836,4 +849,7 @@ void status_bar_reset()
     frame_rate = 0;
     shown_frame_rate = 0;
     frame_rate_half = 0;
+    bar_frame = nullptr;
+    bar_frame_width = 0;
+    bar_frame_height = 0;
 }

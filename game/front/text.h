@@ -1,7 +1,7 @@
 // Text on the game screen drawn from picture tiles (the large and the small font), the
 // weapon and hand tiles in the view window, the four-line message history and the players'
-// quotes. Owns the message lines with their timers, the message position and the border
-// redraw request.
+// quotes. Owns the message lines with their timers and the message position; sets the game
+// view's border redraw request.
 #pragma once
 
 #include <cstdint>

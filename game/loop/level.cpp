@@ -22,7 +22,6 @@
 #include "Engine/src/world_links.h"
 #include "game/front/game_view.h"
 #include "game/front/status_bar.h"
-#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"

@@ -48,6 +48,7 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_seams.h"
 #include "game/sim/sector_install.h"
 #include "game/sim/weapons_install.h"
 #include "game/sim/sector_ops.h"
@@ -289,7 +290,7 @@ static void play_level_music(int32_t level_index)
     }
 }
 
-// The tic, the interpreter, the picture classes and level entry play their sounds and songs
+// The tic, the interpreter, the picture classes, the player tic and level entry play their sounds and songs
 // through the sound layer; its positions follow the listener every second tic.
 static void connect_sound_layer()
 {
@@ -306,6 +307,9 @@ static void connect_sound_layer()
     script_seams.sound_first_owner = sound_first_owner;
     picture_class_seams.sound_play_sprite = sound_play_sprite;
     picture_class_seams.sound_play = play_unplaced;
+    player_tic_seams.sound_play_sprite = sound_play_sprite;
+    player_tic_seams.sound_is_playing = sound_is_playing;
+    player_tic_seams.sound_stop_sprite = sound_stop_sprite;
 }
 
 void shutdown_callback()
@@ -372,6 +376,39 @@ static void set_camera_distance(int32_t distance, int32_t time)
     camera_distance_time = time;
 }
 
+// The own player's predicted position and angle, at the last tic and now, for the map.
+static bool predicted_map_view(int32_t* old_x, int32_t* old_y, int32_t* old_angle, int32_t* x,
+                               int32_t* y, int32_t* angle)
+{
+    const predicted_view_t* v =
+        game_view_seams.predicted_view != nullptr ? game_view_seams.predicted_view() : nullptr;
+    if (v == nullptr)
+    {
+        return false;
+    }
+    *old_x = v->old_x;
+    *old_y = v->old_y;
+    *old_angle = v->old_angle;
+    *x = v->x;
+    *y = v->y;
+    *angle = v->angle;
+    return true;
+}
+
+// The colours of a view palette: lookup.dat's water and slime palettes, else the base one.
+static const uint8_t* view_palette_colours(int32_t palette)
+{
+    switch (palette)
+    {
+    case VIEW_PALETTE_WATER:
+        return extra_palettes[PALETTE_WATER];
+    case VIEW_PALETTE_SLIME:
+        return extra_palettes[PALETTE_SLIME];
+    default:
+        return base_palette;
+    }
+}
+
 // The effectors' seams of the modules built; the others stay null until theirs are.
 static void install_effector_services()
 {
@@ -388,6 +425,7 @@ static void install_effector_services()
     e.sound_is_playing = sound_is_playing;
     e.sound_stop_sprite = sound_stop_sprite;
     e.earthquake_time = &earthquake_time;
+    e.show_player_quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
 }
 
 void install_game_services()
@@ -399,26 +437,26 @@ void install_game_services()
     level_seams.prepare_view_sprites = prepare_camera_sprites;
     local_input_seams.update_view_window = update_view_window;
     script_seams.set_camera_distance = set_camera_distance;
+
+    // The fonts, quotes and frame overlays, and what the overlays call in other modules.
     loop_services.draw_frame_overlays = draw_frame_overlays;
-    script_seams.show_player_quote = [](int16_t quote, int16_t player, bool force)
-    { show_player_quote(quote, player, force ? 1 : 0); };
-    level_seams.show_player_quote = [](int16_t quote, int16_t player)
-    { show_player_quote(quote, player, 0); };
+    auto quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+    auto forced_quote = [](int16_t q, int16_t player, bool force)
+    { show_player_quote(q, player, force ? 1 : 0); };
+    script_seams.show_player_quote = forced_quote;
+    sound_seams.show_player_quote = forced_quote;
+    sector_seams.show_player_quote = forced_quote;
+    level_seams.show_player_quote = quote;
+    player_tic_seams.show_player_quote = quote;
+    local_input_seams.show_player_quote = quote;
     overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+    overlay_services.reset_sound_locks = sound_reset_locks;
+    overlay_services.draw_camera_view = draw_camera_view;
     overlay_services.update_view_window = update_view_window;
     overlay_services.frag_bar_height = frag_bar_height;
-    overlay_services.view_palette_colours = [](int32_t palette) -> const uint8_t*
-    {
-        switch (palette)
-        {
-        case VIEW_PALETTE_WATER:
-            return extra_palettes[PALETTE_WATER];
-        case VIEW_PALETTE_SLIME:
-            return extra_palettes[PALETTE_SLIME];
-        default:
-            return base_palette;
-        }
-    };
+    overlay_services.restart_clock_from_last_tic = [] { game_clock = last_tic_time; };
+    overlay_services.predicted_view = predicted_map_view;
+    overlay_services.view_palette_colours = view_palette_colours;
     game_tic_seams.update_effectors = update_effectors;
     install_effector_services();
 }

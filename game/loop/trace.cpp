@@ -23,7 +23,6 @@
 #include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/health.h"
-#include "game/loop/local_input.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"

@@ -18,21 +18,6 @@ constexpr int32_t SIGHT_LIFT = 8192;
 
 static const int16_t aim_lists[] = {STATUS_PLAYERS, STATUS_FOLLOWERS, STATUS_ACTORS, STATUS_SLEEPERS};
 
-// Demos of these versions aim whatever the setting.
-static bool old_demo_playing()
-{
-    switch (game_settings.playback_version)
-    {
-    case 27:
-    case 28:
-    case 116:
-    case 117:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct aim_search_t
 {
     int16_t shooter;
@@ -144,7 +129,7 @@ int16_t find_aim_target(int16_t shooter, int32_t half_angle, bool full)
     }
     aim_search_t q{};
     q.shooter = shooter;
-    q.player = player_of_body(shooter);
+    q.player = player_whose_body(shooter);
     q.weapon = q.player >= 0 ? players[q.player].weapon : -1;
     q.angle = q.player >= 0 ? players[q.player].angle : sprites[shooter].angle;
     q.half = half_angle;

@@ -42,9 +42,14 @@ static int16_t body_of(int16_t player)
     return player_number_ok(player) ? players[player].body_sprite : -1;
 }
 
-// Where the gibs of the sprite start and how big they are.
-static void gib_start(int16_t sprite, int32_t* z, uint8_t* size)
+// Where the gibs of the sprite start and how big they are; false for a sprite that names
+// nothing in the map.
+static bool gib_start(int16_t sprite, int32_t* z, uint8_t* size)
 {
+    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
+    {
+        return false;
+    }
     const sprite_rec& t = sprites[sprite];
     *size = is_enemy(sprite) && t.scale_x < 16 ? 8 : 32;
     int32_t floor = floor_height_at(t.sector, t.x, t.y);
@@ -53,6 +58,7 @@ static void gib_start(int16_t sprite, int32_t* z, uint8_t* size)
     {
         *z = wrap_sub(*z, 6144);
     }
+    return true;
 }
 
 static void small_gib_size(int16_t piece)
@@ -66,14 +72,13 @@ static void small_gib_size(int16_t piece)
 
 void spawn_guts(int16_t sprite, int16_t picture, int32_t count, int16_t player)
 {
-    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
+    int32_t z = 0;
+    uint8_t size = 32;
+    if (!gib_start(sprite, &z, &size))
     {
         return;
     }
     const sprite_rec& t = sprites[sprite];
-    int32_t z = 0;
-    uint8_t size = 32;
-    gib_start(sprite, &z, &size);
     bool red = is_enemy(sprite) && t.palette == 6;
     int16_t owner = body_of(player);
     for (int32_t k = piece_count(count); k > 0; k--)
@@ -97,14 +102,13 @@ void spawn_guts(int16_t sprite, int16_t picture, int32_t count, int16_t player)
 
 void spawn_guts_down(int16_t sprite, int16_t picture, int32_t count, int16_t player)
 {
-    if (!sprite_in_use(sprite) || !sector_number_ok(sprites[sprite].sector))
+    int32_t z = 0;
+    uint8_t size = 32;
+    if (!gib_start(sprite, &z, &size))
     {
         return;
     }
     const sprite_rec& t = sprites[sprite];
-    int32_t z = 0;
-    uint8_t size = 32;
-    gib_start(sprite, &z, &size);
     int16_t owner = body_of(player);
     for (int32_t k = piece_count(count); k > 0; k--)
     {

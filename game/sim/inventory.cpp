@@ -5,21 +5,6 @@
 #include "game/sim/weapons.h"
 #include "game/sim/weapons_local.h"
 
-// Demos of these versions switch to every weapon picked up.
-static bool old_demo_playing()
-{
-    switch (game_settings.playback_version)
-    {
-    case 27:
-    case 28:
-    case 116:
-    case 117:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void add_ammo(int16_t weapon, int16_t player, int32_t amount)
 {
     if (!weapon_number_ok(weapon) || !player_number_ok(player))

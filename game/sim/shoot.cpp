@@ -77,6 +77,19 @@ static int32_t angle_to(const shot_t& t, int32_t x, int32_t y)
     return vector_angle(wrap_sub(x, t.x), wrap_sub(y, t.y));
 }
 
+int16_t aim_at_target(shot_t& t, bool bullet, int32_t offset, int32_t low_offset, int32_t speed, int32_t* vz)
+{
+    int16_t target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, bullet));
+    if (target >= 0)
+    {
+        int16_t pic = sprites[target].tile;
+        bool low = pic == PICTURE_TURRET || (pic >= 2370 && pic <= 2377);
+        *vz = aim_speed_at(t, target, low ? low_offset : offset, speed);
+        t.angle = angle_to(t, sprites[target].x, sprites[target].y);
+    }
+    return target;
+}
+
 // Actor spit: lobbed at the nearest player.
 static void shoot_spit(const shot_t& t, int16_t picture)
 {
@@ -106,13 +119,7 @@ static void shoot_energy(shot_t& t, int16_t picture)
     int32_t vz = 0;
     if (t.player >= 0)
     {
-        int16_t target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, false));
-        if (target >= 0)
-        {
-            vz = aim_speed_at(t, target, -3072, speed);
-            t.angle = angle_to(t, sprites[target].x, sprites[target].y);
-        }
-        else
+        if (aim_at_target(t, false, -3072, -3072, speed, &vz) < 0)
         {
             vz = view_speed(t, 98);
         }
@@ -160,13 +167,8 @@ static void shoot_rocket(shot_t& t, int16_t picture)
     int32_t vz = 0;
     if (t.player >= 0)
     {
-        target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, false));
-        if (target >= 0)
-        {
-            vz = aim_speed_at(t, target, 2048, speed);
-            t.angle = angle_to(t, sprites[target].x, sprites[target].y);
-        }
-        else
+        target = aim_at_target(t, false, 2048, 2048, speed, &vz);
+        if (target < 0)
         {
             vz = view_speed(t, 81);
         }
@@ -268,13 +270,7 @@ static void shoot_shrinker(shot_t& t)
     int32_t vz = 0;
     if (t.player >= 0)
     {
-        int16_t target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, false));
-        if (target >= 0)
-        {
-            vz = aim_speed_at(t, target, 1024, 768);
-            t.angle = angle_to(t, sprites[target].x, sprites[target].y);
-        }
-        else
+        if (aim_at_target(t, false, 1024, 1024, 768, &vz) < 0)
         {
             vz = view_speed(t, 98);
         }
@@ -301,7 +297,7 @@ void shoot(int16_t sprite, int16_t picture)
     sprite_rec& s = sprites[sprite];
     shot_t t{};
     t.shooter = sprite;
-    t.player = player_of_body(sprite);
+    t.player = player_whose_body(sprite);
     t.sector = s.sector;
     if (t.player >= 0)
     {

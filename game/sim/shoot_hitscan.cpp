@@ -20,7 +20,6 @@ constexpr int16_t PICTURE_ACCESS_SWITCH = 130;
 constexpr int16_t PICTURE_ACCESS_SWITCH_2 = 170;
 constexpr int16_t PICTURE_FORCE_FIELD = 230;
 constexpr int16_t PICTURE_BOSS_GUNNER = 2630;  // aims straight at the player
-constexpr int16_t PICTURE_TURRET = 2360;
 constexpr int32_t EFFECT_MOVING_WALL = 13;
 constexpr int32_t TRAIL_MIN_LENGTH = 3084;
 
@@ -41,9 +40,19 @@ static bool is_shot_switch(int16_t picture)
     return (picture >= 162 && picture <= 167) || picture == 1111 || picture == 1112;
 }
 
-static bool is_low_target(int16_t picture)
+// A player's hit scan at the auto-aim target.
+static int16_t aim_scan_at_target(shot_t& t, bool bullet, int32_t* vz)
 {
-    return picture == PICTURE_TURRET || (picture >= 2370 && picture <= 2377);
+    return aim_at_target(t, bullet, 1280, -768, 256, vz);
+}
+
+const player_rec& actor_scan_aim(shot_t& t, int32_t* vz)
+{
+    int32_t d = 0;
+    const player_rec& p = players[nearest_player_of(t, &d)];
+    t.z = wrap_sub(t.z, 1024);
+    *vz = wrap_add(low32((int64_t{p.pos_z} - t.z) * 256 / d), 128 - random_byte());
+    return p;
 }
 
 // Whether a sector beyond the wall holds a moving-wall effector.
@@ -224,12 +233,7 @@ void shoot_bullet(shot_t& t, int16_t picture)
     if (t.player >= 0)
     {
         const player_rec& p = players[t.player];
-        int16_t target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, true));
-        if (target >= 0)
-        {
-            vz = aim_speed_at(t, target, is_low_target(sprites[target].tile) ? -768 : 1280, 256);
-            t.angle = vector_angle(wrap_sub(sprites[target].x, t.x), wrap_sub(sprites[target].y, t.y));
-        }
+        int16_t target = aim_scan_at_target(t, true, &vz);
         if (picture == PICTURE_PISTOL_SHOT)
         {
             if (target < 0)
@@ -249,11 +253,7 @@ void shoot_bullet(shot_t& t, int16_t picture)
     }
     else
     {
-        int32_t d = 0;
-        const player_rec& p = players[nearest_player_of(t, &d)];
-        t.z = wrap_sub(t.z, 1024);
-        vz = low32((int64_t{p.pos_z} - t.z) * 256 / d);
-        vz += 128 - random_byte();
+        const player_rec& p = actor_scan_aim(t, &vz);
         if (sprites[t.shooter].tile == PICTURE_BOSS_GUNNER)
         {
             t.angle = vector_angle(wrap_sub(p.pos_x, t.x), wrap_sub(p.pos_y, t.y)) + 64 - (engine_random() & 127);
@@ -391,13 +391,7 @@ void shoot_expander(shot_t& t)
     int32_t vz = 0;
     if (t.player >= 0)
     {
-        int16_t target = find_aim_target(t.shooter, AIM_HALF_ANGLE, may_aim(t, false));
-        if (target >= 0)
-        {
-            vz = aim_speed_at(t, target, is_low_target(sprites[target].tile) ? -768 : 1280, 256);
-            t.angle = vector_angle(wrap_sub(sprites[target].x, t.x), wrap_sub(sprites[target].y, t.y));
-        }
-        else
+        if (aim_scan_at_target(t, false, &vz) < 0)
         {
             t.angle += 16 - (engine_random() & 31);
             vz = view_speed(t, 32) + 128 - random_byte();
@@ -405,11 +399,7 @@ void shoot_expander(shot_t& t)
     }
     else
     {
-        int32_t d = 0;
-        const player_rec& p = players[nearest_player_of(t, &d)];
-        t.z = wrap_sub(t.z, 1024);
-        vz = low32((int64_t{p.pos_z} - t.z) * 256 / d);
-        vz += 128 - random_byte();
+        actor_scan_aim(t, &vz);
         t.angle += 32 - (engine_random() & 63);
     }
     hit_rec h{};

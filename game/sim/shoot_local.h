@@ -33,6 +33,15 @@ int32_t view_speed(const shot_t& t, int32_t factor);
 // Whether the shot of the picture may aim: a player's auto-aim permission.
 bool may_aim(const shot_t& t, bool bullet);
 
+// A player's shot at the auto-aim target: the vertical speed (aim_speed_at with the offset, or
+// low_offset for the turret and the slimes, and the speed) and the heading towards it; the
+// target, or -1 with nothing set.
+int16_t aim_at_target(shot_t& t, bool bullet, int32_t offset, int32_t low_offset, int32_t speed, int32_t* vz);
+
+// An actor's hit scan at the nearest player: the muzzle 1024 higher, the vertical speed at the
+// player's eye with its spread; the player.
+const struct player_rec& actor_scan_aim(shot_t& t, int32_t* vz);
+
 // The hit scan of a shot with the shooter's blocking bits cleared while it runs; false when
 // the ray started outside the map.
 bool shot_hitscan(const shot_t& t, int32_t vertical, hit_rec* hit);

@@ -27,10 +27,24 @@ int16_t player_number_of(int16_t sprite)
     return player_number_ok(p) ? p : -1;
 }
 
-int16_t player_of_body(int16_t sprite)
+int16_t player_whose_body(int16_t sprite)
 {
     int16_t p = player_number_of(sprite);
     return p >= 0 && players[p].body_sprite == sprite ? p : -1;
+}
+
+bool old_demo_playing()
+{
+    switch (game_settings.playback_version)
+    {
+    case 27:
+    case 28:
+    case 116:
+    case 117:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int32_t picture_strength(int16_t picture)

@@ -10,6 +10,7 @@
 #include "game/script/script_seams.h"
 #include "game/sim/damage.h"
 #include "game/sim/debris.h"
+#include "game/sim/effectors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/health.h"
 #include "game/sim/inventory.h"
@@ -77,6 +78,13 @@ void install_weapon_routines()
     sector_seams.shoot = shoot;
     sector_seams.set_player_palette = set_player_palette;
     sector_seams.hitscan_distance_from_sprite = hitscan_distance_from_sprite;
+
+    effector_seams.quick_kill_player = quick_kill_player;
+    effector_seams.shoot = shoot;
+    effector_seams.take_hit = take_hit;
+    effector_seams.spawn_guts_down = spawn_guts_down;
+    effector_seams.spawn_scrap = spawn_scrap;
+    effector_seams.flash_player_view = flash_player_view;
 
     overlay_services.draw_player_weapon = draw_player_weapon;
     overlay_services.draw_underwater_mask = draw_underwater_mask;

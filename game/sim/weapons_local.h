@@ -50,10 +50,14 @@ inline int32_t random_byte()
 
 // The player whose body the sprite is (picture 1405 with its player number in vel_y, and
 // that player's body), else -1.
-int16_t player_of_body(int16_t sprite);
+int16_t player_whose_body(int16_t sprite);
 
 // The player number a player-picture sprite carries in vel_y (a body or a decoy), else -1.
 int16_t player_number_of(int16_t sprite);
+
+// While a demo of the old versions (27, 28, 116, 117) plays back: weapons picked up are
+// always taken and shots always aim.
+bool old_demo_playing();
 
 // The strength word of the picture's script actor (a projectile's damage), 0 without one.
 int32_t picture_strength(int16_t picture);

@@ -27,6 +27,20 @@ void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> byt
     add_or_replace(kit.loose, name, std::move(bytes));
 }
 
+std::string kit_crlf(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p != 0; p++)
+    {
+        if (*p == '\n')
+        {
+            out += '\r';
+        }
+        out += *p;
+    }
+    return out;
+}
+
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
 {
     kit_add(kit, name, std::vector<uint8_t>(text.begin(), text.end()));
@@ -51,6 +65,6 @@ void kit_build_sample(kit_t& kit)
     make_kit_music(kit);
     make_kit_sector_map(kit);
     make_kit_actor_map(kit);
-    make_kit_weapons(kit);
     make_kit_effector_map(kit);
+    make_kit_weapons(kit);
 }

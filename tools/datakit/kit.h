@@ -21,6 +21,8 @@ struct kit_t
 // Adds or replaces a member of that name.
 void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text);
+// The text with every line break as CR-LF, as the script files are stored.
+std::string kit_crlf(const char* text);
 // Adds or replaces a loose file of that name.
 void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 

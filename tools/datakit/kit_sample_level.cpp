@@ -188,6 +188,14 @@ kit_map_t kit_sample_level()
     s.push_back(sprite_at(m, 7600, 4600, PIC_SKITTER, LAMP_ROOM, 1024));
     s.push_back(sprite_at(m, 11000, 1200, PIC_WARDEN, LOFT, 1024));
     s.push_back(sprite_at(m, 12400, 3000, PIC_FOREMAN, LOFT, 1280));
+    // The enemies block and are hit by shots.
+    for (sprite_rec& e : s)
+    {
+        if (e.tile == PIC_SKITTER || e.tile == PIC_WARDEN || e.tile == PIC_FOREMAN)
+        {
+            e.cstat = 257;
+        }
+    }
     s.push_back(sprite_at(m, 3200, 3200, PIC_TONIC, HALL, 0));
     s.push_back(sprite_at(m, 5200, 4800, PIC_CELLPACK, LAMP_ROOM, 0));
     s.push_back(sprite_at(m, 1536, 4608, PIC_BADGE, CLOSET, 0));

@@ -382,25 +382,11 @@ actor COGWHEEL 0 A_REWIND MV_STILL
 enda
 )";
 
-static std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
-
 void make_kit_script(kit_t& kit)
 {
-    kit_add_text(kit, "GAME.CON", crlf(game_con));
-    kit_add_text(kit, "NAMES.CON", crlf(names_con));
-    kit_add_text(kit, "TEXTS.CON", crlf(texts_con));
-    kit_add_text(kit, "ACTORS.CON", crlf(actors_con));
+    kit_add_text(kit, "GAME.CON", kit_crlf(game_con));
+    kit_add_text(kit, "NAMES.CON", kit_crlf(names_con));
+    kit_add_text(kit, "TEXTS.CON", kit_crlf(texts_con));
+    kit_add_text(kit, "ACTORS.CON", kit_crlf(actors_con));
     make_kit_weapon_script(kit);
 }

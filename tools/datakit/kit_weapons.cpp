@@ -33,6 +33,29 @@ define WEAPON_PISTOL 1
 define WEAPON_SHOTGUN 2
 define WEAPON_CHAINGUN 3
 
+// The sounds of the weapons and of what they do (the files of the sample's own sounds).
+//          number file         pitch      prio flags distance
+definesound 10  zap.voc      -40 40    100  0    0
+definesound 11  hum.voc      100 200   100  0    0
+definesound 14  fanfare.voc  0   0     200  0    0
+definesound 15  clank.voc    200 200   60   0    0
+definesound 33  groan.voc    -50 0     80   0    0
+definesound 39  lowheart.voc 0   0     40   0    0
+definesound 49  hiss.voc     -100 0    90   0    0
+definesound 50  hum.voc      -200 -200 90   1    0
+definesound 51  hiss.voc     100 100   90   0    0
+definesound 70  chime.voc    -300 -300 100  0    0
+definesound 79  gulp.voc     -200 0    100  0    0
+definesound 109 thud.voc     -100 100  120  0    0
+definesound 169 clank.voc    -200 -100 80   0    0
+definesound 208 groan.voc    50  100   80   0    0
+definesound 211 groan.voc    -200 -100 120  0    0
+definesound 213 chime.voc    300 300   80   0    0
+definesound 215 step.voc     400 400   40   0    0
+definesound 218 gulp.voc     100 100   80   0    0
+definesound 219 clank.voc    0   100   80   0    0
+definesound 388 zap.voc      300 400   100  0    0
+
 definequote 10 Squished
 definequote 20 Chaingun cannon
 definequote 21 Shotgun
@@ -90,20 +113,6 @@ actor SHOTGUN_SHELLS 0
   }
 enda
 )";
-
-std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
 
 struct tile_size_t
 {
@@ -173,7 +182,7 @@ kit_map_t kit_weapon_range()
 
 void make_kit_weapon_script(kit_t& kit)
 {
-    kit_add_text(kit, "WEAPONS.CON", crlf(weapons_con));
+    kit_add_text(kit, "WEAPONS.CON", kit_crlf(weapons_con));
 }
 
 void make_kit_weapons(kit_t& kit)

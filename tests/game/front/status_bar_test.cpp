@@ -263,6 +263,10 @@ TEST(StatusBar, OnlyWhatChangedIsDrawnAgain)
     draw_status_bar(0);
     EXPECT_NE(t.at(4, 170), 1) << "a request draws the whole bar";
     EXPECT_EQ(status_bar_redraw, 0);
+    // A new frame (a mode change) holds nothing of the bar: it is drawn whole.
+    t.frame(640, 400);
+    draw_status_bar(0);
+    EXPECT_NE(t.at(8, 340), HUD_BACKGROUND);
 }
 
 // Values that look like others on the bar.

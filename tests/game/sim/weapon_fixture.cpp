@@ -129,8 +129,9 @@ void WeaponBench::TearDown()
     sector_seams_reset();
     spawn_reset();
     movement_reset();
-    archive_reset();
+    // The art file is closed before the archive's handles go.
     tiles_reset();
+    archive_reset();
     set_game_dir("");
 }
 
