@@ -39,6 +39,7 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/bots.h"
 #include "game/sim/player.h"
@@ -483,6 +484,7 @@ void program_entry(int argc, char** argv)
     install_sector_logic();
     install_weapon_routines();
     install_screen_services();
+    install_actor_updates();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
