@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "Engine/src/archive.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
@@ -17,13 +16,13 @@
 #include "game/config/control.h"
 #include "game/front/game_view.h"
 #include "game/front/menus_local.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/startup.h"
-#include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/sim/player.h"
 
@@ -622,20 +621,6 @@ void request_quit()
     game_exit(" ");
 }
 
-bool four_episode_data()
-{
-    uint32_t crc = archive_crc_list[0];
-    // The two later editions by their place in the table; the earlier two have three.
-    for (int i = 0; i < KNOWN_EDITION_COUNT - 1; i++)
-    {
-        if (known_editions[i].crc == crc)
-        {
-            return i >= 2;
-        }
-    }
-    return script_version != 13;
-}
-
 // ---- The frame ----
 
 // Step 1's controls: the mouse's buttons as menu bits (a press once) and its movement.
@@ -732,4 +717,5 @@ void install_menus()
     loop_services.open_main_menu = open_main_menu;
     script_seams.set_menu = set_menu;
     menu_seams.play_sound = play_unplaced;
+    menu_seams.show_bonus_screen = show_bonus_screen;
 }

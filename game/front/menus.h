@@ -213,9 +213,6 @@ void draw_save_slot_list();
 // program leaves QUIT_WAIT_TICKS later when nothing else ended it.
 void request_quit();
 
-// True when the base archive and the script are of the editions with a fourth episode.
-bool four_episode_data();
-
 // Hands the overlays, the loop and the interpreter the menus, and the menus the sound layer.
 void install_menus();
 

@@ -7,6 +7,7 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/screen_tile.h"
 #include "game/front/menus_local.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/level.h"
 #include "game/loop/main_loop.h"

@@ -29,6 +29,7 @@
 #include "game/front/game_view.h"
 #include "game/front/menus.h"
 #include "game/front/overlays.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
@@ -39,7 +40,9 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/player.h"
 #include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
@@ -50,6 +53,7 @@
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_seams.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_predicates.h"
 #include "game/sim/switches.h"
@@ -328,7 +332,19 @@ void game_exit(const char* message, int code)
     str_copy(text, sizeof(text), message != nullptr ? message : "");
     if (!quick_exit_started)
     {
+        game_settings_t& g = game_settings;
+        // The screens need a video mode: an exit before it leaves them out.
+        bool screens = graphics_mode != 0;
+        if (screens && start_player_count > 1 && g.chosen_record != 2 && g.level_in_play >= 0 &&
+            g.game_mode != MODE_COOPERATIVE && text[0] == ' ')
+        {
+            show_bonus_screen(1);
+        }
         net_shutdown();
+        if (screens && text[0] != 0 && text[1] != 'V' && text[1] != 'Y' && g.show_cinematics != 0)
+        {
+            show_exit_pictures();
+        }
     }
     run_shutdown_hook();
     if (text[0] != 0)
@@ -431,6 +447,7 @@ void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
     input_services.sample_local_input = sample_own_input;
+    input_services.computer_player_input = request_bot_input;
     loop_services.draw_game_view = draw_game_view;
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
@@ -469,6 +486,9 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
+    install_screen_services();
+    install_actor_updates();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_weapons.h"
 
 static const char* const game_con = R"(// Lantern Works: the sample game of brax3d's data kit.
 /* The main script file. The names come first (NAMES.CON, which
-   includes the texts in TEXTS.CON), then the actors (ACTORS.CON),
-   and last the game-wide settings. */
+   includes the texts in TEXTS.CON), the weapons (WEAPONS.CON), then the
+   actors (ACTORS.CON), and last the game-wide settings. */
 
 include NAMES.CON
+include WEAPONS.CON
 include ACTORS.CON
 
 // Visibility, impact damage, top health, starting armour, actor and item
@@ -387,24 +389,11 @@ actor COGWHEEL 0 A_REWIND MV_STILL
 enda
 )";
 
-static std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
-
 void make_kit_script(kit_t& kit)
 {
-    kit_add_text(kit, "GAME.CON", crlf(game_con));
-    kit_add_text(kit, "NAMES.CON", crlf(names_con));
-    kit_add_text(kit, "TEXTS.CON", crlf(texts_con));
-    kit_add_text(kit, "ACTORS.CON", crlf(actors_con));
+    kit_add_text(kit, "GAME.CON", kit_crlf(game_con));
+    kit_add_text(kit, "NAMES.CON", kit_crlf(names_con));
+    kit_add_text(kit, "TEXTS.CON", kit_crlf(texts_con));
+    kit_add_text(kit, "ACTORS.CON", kit_crlf(actors_con));
+    make_kit_weapon_script(kit);
 }
