@@ -483,6 +483,9 @@ void install_game_services()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    // The control tables' start-up state (unbound buttons and axes, the display's devices);
+    // the setup file fills them in at step 12.
+    control_reset();
     install_level_services();
     install_game_services();
     install_sector_logic();
