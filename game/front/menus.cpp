@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "Engine/src/archive.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
@@ -17,13 +16,13 @@
 #include "game/config/control.h"
 #include "game/front/game_view.h"
 #include "game/front/menus_local.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/startup.h"
-#include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/sim/player.h"
 
@@ -45,8 +44,8 @@ int32_t menu_mouse_dy = 0;
 int32_t menu_mouse_buttons = 0;
 uint8_t quit_pending = 0;
 int32_t quit_deadline = 0;
-int16_t last_save_slot = -1;
-save_header_t shown_slot_header;
+slot_header_t shown_slot_header;
+uint8_t shown_slot_read = 0;
 int32_t video_mode_index = 0;
 uint8_t video_mode_pending = 0;
 uint8_t key_assigning = 0;
@@ -113,8 +112,8 @@ void menus_reset()
     menu_mouse_buttons = 0;
     quit_pending = 0;
     quit_deadline = 0;
-    last_save_slot = -1;
-    shown_slot_header = save_header_t{};
+    shown_slot_header = slot_header_t{};
+    shown_slot_read = 0;
     video_mode_index = 0;
     video_mode_pending = 0;
     key_assigning = 0;
@@ -651,6 +650,9 @@ static void recompute_view_window()
 
 void run_menus()
 {
+    // What a page queued for between frames, when the menus run outside a frame (the demo
+    // playback's title); inside the main loop's frame this waits for the loop.
+    run_deferred_actions();
     check_quit_deadline();
     // 1.
     if (input_services.receive_packets != nullptr)
@@ -706,11 +708,6 @@ static void play_unplaced(int16_t sound)
     sound_play(sound);
 }
 
-static bool game_was_saved()
-{
-    return last_save_slot >= 0;
-}
-
 void install_menus()
 {
     overlay_services.set_menu = set_menu;
@@ -719,6 +716,6 @@ void install_menus()
     overlay_services.draw_menu_text = draw_menu_text;
     loop_services.open_main_menu = open_main_menu;
     script_seams.set_menu = set_menu;
-    script_seams.game_was_saved = game_was_saved;
     menu_seams.play_sound = play_unplaced;
+    menu_seams.show_bonus_screen = show_bonus_screen;
 }

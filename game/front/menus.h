@@ -5,8 +5,8 @@
 // quit request) and every page: main, in game, episode, skill, help, quit, credits, options,
 // setup, sound, mouse, keyboard, video, parental lock-out, network games, load and save with
 // their confirmations. Owns the menu state, the remembered rows, the cursor repeat, the quit
-// request, the last slot saved or loaded, the shown slot's header, the video, key-setup,
-// password and user-map list state, and the seams of the services of other modules.
+// request, the shown slot's header, the video, key-setup, password and user-map list state,
+// and the seams of the services of other modules.
 #pragma once
 
 #include <cstdint>
@@ -111,15 +111,6 @@ constexpr uint8_t QUIT_NOTICE_PACKET = 255;
 constexpr int32_t START_FIELDS = 10;           // bytes after the type of packets 5 and 8
 constexpr int32_t USER_MAP_LEVEL = 7;          // a user map plays as this level of episode 0
 
-// What a slot's header holds.
-struct save_header_t
-{
-    int32_t players;
-    int32_t episode;
-    int32_t level;
-    int32_t skill;
-};
-
 // The clock time of the last step of a held direction, and the wait before the next.
 struct menu_repeat_t
 {
@@ -128,17 +119,29 @@ struct menu_repeat_t
     int32_t delay;
 };
 
-// Routines of other modules the menus call; a null entry leaves that step out.
+// What a slot's header holds for the lists and confirmations.
+struct slot_header_t
+{
+    int32_t players;
+    int32_t episode;
+    int32_t level;
+    int32_t skill;
+};
+
+// Routines of other modules the menus call (start-up installs those built); a null entry
+// leaves that step out.
 struct menu_seams_t
 {
     void (*play_sound)(int16_t sound);
-    // Save games: a save (slot, or a network request coded with bit 7), a load (slot plus
-    // the requesting player times 256; 0 on success), a slot's header and picture (into the
-    // slot picture tile), and a whole file written at once.
-    int32_t (*save_game)(int32_t slot);
-    int32_t (*load_saved_game)(int32_t slot);
-    void (*read_save_header)(int32_t slot, save_header_t* header);
-    void (*write_whole_file)(const char* name, const uint8_t* bytes, int32_t length);
+    // Saved games: the save of a slot under a name and the load of a slot, each a request to
+    // every machine in a network game (0 when done or asked); a slot's header with its
+    // picture in SLOT_PICTURE_TILE (0 when read); the own view taken into the save picture
+    // and written to brax3d.tmp; the slot last saved or loaded (-1 none).
+    int32_t (*save_game_to_slot)(int32_t slot, const char* name);
+    int32_t (*load_game_slot)(int32_t slot);
+    int32_t (*read_save_header)(int32_t slot, slot_header_t* header);
+    void (*take_save_picture)();
+    int32_t (*last_saved_slot)();
     // A game packet to every other player in the chain.
     void (*send_to_others)(const uint8_t* bytes, int32_t length);
     void (*show_bonus_screen)(int32_t bonus_only);
@@ -165,8 +168,8 @@ extern int32_t menu_mouse_buttons;
 // A quit asked for in a network game, and the clock time after which the program leaves.
 extern uint8_t quit_pending;
 extern int32_t quit_deadline;
-extern int16_t last_save_slot;  // the slot last saved or loaded, -1 none
-extern save_header_t shown_slot_header;
+extern slot_header_t shown_slot_header;
+extern uint8_t shown_slot_read;  // the shown slot's header was read
 // Video menu: the mode shown and whether it differs from the one set.
 extern int32_t video_mode_index;
 extern uint8_t video_mode_pending;

@@ -7,6 +7,7 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/screen_tile.h"
 #include "game/front/menus_local.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/level.h"
 #include "game/loop/main_loop.h"
@@ -53,6 +54,18 @@ static const char* const main_rows[] = {"NEW GAME", "OPTIONS", "LOAD GAME", "HEL
 static const char* const game_rows[] = {"NEW GAME",  "SAVE GAME",     "LOAD GAME", "OPTIONS",
                                         " HELP",     "QUIT TO TITLE", "QUIT GAME"};
 
+// The Q key held asks the quit question of the menu.
+static bool quit_key_opens(int32_t menu)
+{
+    if (key_state[SCAN_Q] == 0)
+    {
+        return false;
+    }
+    key_state[SCAN_Q] = 0;
+    set_menu(menu);
+    return true;
+}
+
 static void run_main_menu()
 {
     draw_centred_tile(MENU_CENTRE_X, 28, MENU_LOGO_TILE, menu_cursor_shade, TILE_FLAGS_CENTRED);
@@ -63,10 +76,8 @@ static void run_main_menu()
         draw_menu_row(MENU_CENTRE_X, TOP_ROWS_Y + TOP_ROWS_STEP * i, main_rows[i],
                       refused && (i == 0 || i == 2));
     }
-    if (key_state[SCAN_Q] != 0)
+    if (quit_key_opens(MENU_QUIT_FROM_MAIN))
     {
-        key_state[SCAN_Q] = 0;
-        set_menu(MENU_QUIT_FROM_MAIN);
         return;
     }
     int32_t r = menu_cursor(MENU_CENTRE_X, TOP_ROWS_Y, TOP_ROWS_STEP, 6, ONE);
@@ -118,10 +129,8 @@ static void run_game_menu()
         bool greyed = (refused && i <= 2) || (i == 5 && game_settings.player_count > 1);
         draw_menu_row(MENU_CENTRE_X, TOP_ROWS_Y + TOP_ROWS_STEP * i, game_rows[i], greyed);
     }
-    if (key_state[SCAN_Q] != 0)
+    if (quit_key_opens(MENU_QUIT_FROM_GAME))
     {
-        key_state[SCAN_Q] = 0;
-        set_menu(MENU_QUIT_FROM_GAME);
         return;
     }
     int32_t r = menu_cursor(MENU_CENTRE_X, TOP_ROWS_Y, TOP_ROWS_STEP, 7, ONE);

@@ -10,6 +10,7 @@
 #include "Engine/src/sys/paths.h"
 #include "game/config/config.h"
 #include "game/front/menus_local.h"
+#include "game/front/screens.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/level.h"

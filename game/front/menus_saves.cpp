@@ -11,7 +11,6 @@
 #include "game/front/menus_local.h"
 #include "game/front/text.h"
 #include "game/front/text_entry.h"
-#include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/sim/player.h"
 
@@ -22,7 +21,6 @@ static constexpr int32_t LIST_CURSOR_X = 228;
 static constexpr int32_t LIST_CURSOR_Y = 54;
 static constexpr int32_t LIST_STEP = 12;
 static constexpr int32_t NAME_ENTRY_Y = 184;
-static constexpr const char* SAVE_PICTURE_FILE = "brax3d.tmp";
 
 static bool picture_ready(int32_t tile)
 {
@@ -39,7 +37,7 @@ static void draw_slot_picture(int32_t tile)
     }
 }
 
-static void draw_header(const save_header_t& h)
+static void draw_header(const slot_header_t& h)
 {
     char line[64];
     str_format(line, sizeof(line), "PLAYERS: %-2d", h.players);
@@ -49,20 +47,24 @@ static void draw_header(const save_header_t& h)
     draw_centred_text(167, line);
 }
 
-// The header and picture of the slot, read once per slot shown.
+// The header and picture of the slot, read once per slot shown; a header that could not be
+// read shows neither (the picture tile holds another slot's).
 static void show_slot(int32_t slot)
 {
     if (menu_shown_slot != slot)
     {
-        shown_slot_header = save_header_t{};
-        if (menu_seams.read_save_header != nullptr)
-        {
-            menu_seams.read_save_header(slot, &shown_slot_header);
-        }
+        shown_slot_header = slot_header_t{};
+        shown_slot_read = menu_seams.read_save_header != nullptr &&
+                                  menu_seams.read_save_header(slot, &shown_slot_header) == 0
+                              ? 1
+                              : 0;
         menu_shown_slot = static_cast<int16_t>(slot);
     }
-    draw_slot_picture(SLOT_PICTURE_TILE);
-    draw_header(shown_slot_header);
+    if (shown_slot_read != 0)
+    {
+        draw_slot_picture(SLOT_PICTURE_TILE);
+        draw_header(shown_slot_header);
+    }
 }
 
 // The game being saved: its picture and values.
@@ -70,7 +72,7 @@ static void show_current_game()
 {
     const game_settings_t& g = game_settings;
     draw_slot_picture(TILE_SAVE_PICTURE);
-    draw_header(save_header_t{g.player_count, g.episode, g.level, g.skill});
+    draw_header(slot_header_t{g.player_count, g.episode, g.level, g.skill});
 }
 
 static bool slot_named(int32_t slot)
@@ -127,18 +129,11 @@ static void run_slot_list(bool save)
 
 // ---- 350 ----
 
-static void take_save_picture()
+static void run_save_picture()
 {
-    capture_save_picture = 1;
-    draw_game_view(my_player, RATIO_FULL);
-    // The view clears the flag once it drew into the picture; without a view to draw, the
-    // flag would take the next frame's view instead.
-    const bool taken = capture_save_picture == 0;
-    capture_save_picture = 0;
-    if (taken && picture_ready(TILE_SAVE_PICTURE) && menu_seams.write_whole_file != nullptr)
+    if (menu_seams.take_save_picture != nullptr)
     {
-        menu_seams.write_whole_file(SAVE_PICTURE_FILE, tile_pixels[TILE_SAVE_PICTURE],
-                                    SAVE_PICTURE_BYTES);
+        menu_seams.take_save_picture();
     }
     set_menu(MENU_SAVE);
 }
@@ -154,18 +149,14 @@ static void run_name_entry(int32_t slot)
     int32_t r = edit_text_line(TEXT_CENTRE_X, NAME_ENTRY_Y, name, SAVE_NAME_CHARS, 0);
     if (r > 0)
     {
-        if (network_game())
+        // The save stores the name it is given into the slot's entry: a copy of the typed one.
+        char typed[SAVE_NAME_LEN];
+        std::memcpy(typed, name, SAVE_NAME_LEN);
+        typed[SAVE_NAME_LEN - 1] = 0;
+        if (menu_seams.save_game_to_slot != nullptr)
         {
-            // The request travels in the next input record; every machine saves at its tic.
-            local_requests.mp_pending = 1;
-            local_requests.mp_save = 1;
-            local_requests.mp_slot = static_cast<uint8_t>(slot);
+            menu_seams.save_game_to_slot(slot, typed);
         }
-        else if (menu_seams.save_game != nullptr)
-        {
-            menu_seams.save_game(slot);
-        }
-        last_save_slot = static_cast<int16_t>(slot);
         leave_menu();
         menu_sound(MENU_SOUND_BACK);
     }
@@ -185,39 +176,20 @@ static void load_slot_now(const uint8_t* bytes, int32_t length)
         return;
     }
     const int32_t slot = bytes[0];
-    if (network_game())
-    {
-        // The master loads and tells the others; they load on its packet.
-        if (chain_head_is_me())
-        {
-            const uint8_t packet[2] = {NETWORK_LOAD_PACKET, static_cast<uint8_t>(slot)};
-            if (menu_seams.send_to_others != nullptr)
-            {
-                menu_seams.send_to_others(packet, sizeof(packet));
-            }
-            if (menu_seams.load_saved_game != nullptr)
-            {
-                menu_seams.load_saved_game(slot + my_player * 256);
-            }
-            last_save_slot = static_cast<int16_t>(slot);
-        }
-        else
-        {
-            leave_menu();
-        }
-        return;
-    }
-    if (menu_seams.load_saved_game == nullptr)
+    if (menu_seams.load_game_slot == nullptr)
     {
         set_menu(MENU_LOAD);
         return;
     }
-    if (menu_seams.load_saved_game(slot) != 0)
+    // In a network game the load is asked of every machine; it happens at their tic.
+    if (menu_seams.load_game_slot(slot) != 0)
     {
         set_menu(MENU_LOAD_FAILED);
-        return;
     }
-    last_save_slot = static_cast<int16_t>(slot);
+    else if (network_game())
+    {
+        leave_menu();
+    }
 }
 
 // The world is replaced between frames.
@@ -286,7 +258,7 @@ static void run_overwrite_confirm(int32_t slot)
 
 static void run_load_last()
 {
-    const int32_t slot = last_save_slot;
+    const int32_t slot = menu_seams.last_saved_slot != nullptr ? menu_seams.last_saved_slot() : -1;
     draw_centred_text(90, "LOAD last game:");
     if (slot >= 0 && slot < MAX_SAVE_SLOTS)
     {
@@ -329,7 +301,7 @@ bool run_save_page(int32_t menu)
     }
     else if (menu == MENU_SAVE_PICTURE)
     {
-        take_save_picture();
+        run_save_picture();
     }
     else if (menu >= MENU_TYPE_NAME && menu < MENU_TYPE_NAME + MAX_SAVE_SLOTS)
     {

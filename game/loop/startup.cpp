@@ -45,6 +45,7 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/bots.h"
 #include "game/sim/player.h"
@@ -499,11 +500,15 @@ void install_game_services()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    // The control tables' start-up state (unbound buttons and axes, the display's devices);
+    // the setup file fills them in at step 12.
+    control_reset();
     install_level_services();
     install_game_services();
     install_sector_logic();
     install_weapon_routines();
     install_screen_services();
+    install_actor_updates();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

@@ -8,6 +8,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "audio/sound.h"
+#include "game/front/game_view.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
@@ -285,8 +286,12 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3. The countdowns of the view shake and the remote-sound lock-out join here with their
-    // modules.
+    // 3. The view shake counts down; the remote-sound lock-out's countdown joins here with its
+    // module.
+    if (earthquake_time > 0)
+    {
+        earthquake_time--;
+    }
     // 4.
     count_down_message_lines();
 

@@ -66,6 +66,7 @@ void kit_build_sample(kit_t& kit)
     make_kit_sounds(kit);
     make_kit_music(kit);
     make_kit_sector_map(kit);
+    make_kit_actor_map(kit);
     make_kit_effector_map(kit);
     make_kit_weapons(kit);
     make_kit_screen_art(kit);

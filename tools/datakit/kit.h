@@ -54,5 +54,7 @@ void make_kit_rts(kit_t& kit);
 void make_kit_sounds(kit_t& kit);
 // A song for every name the script's `music` lines give (after make_kit_script).
 void make_kit_music(kit_t& kit);
+// The status-list test map (kit_actor_map.cpp).
+void make_kit_actor_map(kit_t& kit);
 // The effector test map, one cell per effector kind (kit_effector_map.cpp).
 void make_kit_effector_map(kit_t& kit);

@@ -1,21 +1,17 @@
 // Pictures of the menus, at the tile numbers the menus draw them by: the title bar, the
 // slider and its knob, the frame of the save-slot list, the logo with its badge, the three
-// credits pictures, the spinning cursor and the menu font. TILES008.ART holds 2457..3022; it
-// carries along the tiles earlier art files define in that range (the overlays' fonts and
-// status-bar pieces), which it would otherwise replace.
+// credits pictures, the spinning cursor and the menu font, added as one art file (2457..3022,
+// TILES008.ART in the sample set) through kit_add_tiles.
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_art.h"
-#include "tools/datakit/kit_art_range.h"
 #include "tools/datakit/kit_lettering.h"
 
 namespace
 {
-
-constexpr int32_t MENU_FIRST = 2457;
-constexpr int32_t MENU_LAST = 3022;
 
 constexpr grid_t MENU_FONT_GRID = {{0, 3, 6}, {0, 3, 5, 8, 10}, 3, 2};
 constexpr grid_t LOGO_GRID = {{0, 7, 14}, {0, 9, 17, 26, 34}, 4, 4};
@@ -190,8 +186,8 @@ art_tile_t spinner(int32_t f)
 
 void make_kit_menu_art(kit_t& kit)
 {
-    std::vector<art_tile_t> tiles = kit_art_range(kit, MENU_FIRST, MENU_LAST);
-    auto at = [&tiles](int32_t tile) -> art_tile_t& { return tiles[static_cast<size_t>(tile - MENU_FIRST)]; };
+    std::map<int32_t, art_tile_t> tiles;
+    auto at = [&tiles](int32_t tile) -> art_tile_t& { return tiles[tile]; };
     at(2457) = title_bar();
     at(2489) = slider();
     at(2490) = knob();
@@ -225,5 +221,5 @@ void make_kit_menu_art(kit_t& kit)
     at(3006) = glyph(';');
     at(3007) = glyph(':');
     at(3022) = glyph('\'');
-    kit_add(kit, "TILES008.ART", art_build(MENU_FIRST, tiles));
+    kit_add_tiles(kit, tiles);
 }

@@ -26,6 +26,7 @@
 
 std::vector<std::string> menu_calls;
 int32_t menu_load_result = 0;
+int32_t menu_last_slot = -1;
 
 static void record(const std::string& s)
 {
@@ -64,26 +65,28 @@ void reset_menu_test()
     ControllerType = 0;
     menu_calls.clear();
     menu_load_result = 0;
+    menu_last_slot = -1;
 
     menu_seams = menu_seams_t{};
     menu_seams.play_sound = [](int16_t s) { record("sound " + std::to_string(s)); };
-    menu_seams.save_game = [](int32_t slot)
+    menu_seams.save_game_to_slot = [](int32_t slot, const char* name)
     {
-        record("save " + std::to_string(slot));
+        record("save " + std::to_string(slot) + " " + name);
         return 0;
     };
-    menu_seams.load_saved_game = [](int32_t slot)
+    menu_seams.load_game_slot = [](int32_t slot)
     {
         record("load " + std::to_string(slot));
         return menu_load_result;
     };
-    menu_seams.read_save_header = [](int32_t slot, save_header_t* h)
+    menu_seams.read_save_header = [](int32_t slot, slot_header_t* h)
     {
         record("header " + std::to_string(slot));
-        *h = save_header_t{1, slot % 3, slot, 2};
+        *h = slot_header_t{1, slot % 3, slot, 2};
+        return 0;
     };
-    menu_seams.write_whole_file = [](const char* name, const uint8_t*, int32_t length)
-    { record(std::string("file ") + name + " " + std::to_string(length)); };
+    menu_seams.last_saved_slot = [] { return menu_last_slot; };
+    menu_seams.take_save_picture = [] { record("picture"); };
     menu_seams.send_to_others = [](const uint8_t* bytes, int32_t length)
     {
         std::string s = "send";

@@ -11,8 +11,9 @@
 
 // The calls the seams recorded, in order ("sound 2", "new_game 0 0 2", "save 1", ...).
 extern std::vector<std::string> menu_calls;
-// What the load seam answers (0 success).
+// What the load seam answers (0 success), and the slot last saved or loaded (-1 none).
 extern int32_t menu_load_result;
+extern int32_t menu_last_slot;
 
 struct menu_test_t : hud_test_t
 {

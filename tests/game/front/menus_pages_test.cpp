@@ -81,8 +81,7 @@ const char* menu_flags()
 const char* slots()
 {
     return text(std::string(game_settings.save_names[0]) + "|" + game_settings.save_names[1] + "|" +
-                game_settings.save_names[2] + " last " + num(last_save_slot) + " mode " +
-                num(players[0].mode_flags));
+                game_settings.save_names[2] + " mode " + num(players[0].mode_flags));
 }
 
 const page_case_t core_cases[] = {
@@ -150,28 +149,24 @@ const page_case_t core_cases[] = {
 const page_case_t save_cases[] = {
     {"SAVE GAME takes the picture, then a name typed into an empty slot saves", in_game_menu,
      "down enter wait:1 enter type:ABC enter", MENU_TYPE_NAME,
-     "sound 0, sound 2, sound 2, save 0, sound 243", slots, "ABC|| last 0 mode 4"},
+     "sound 0, sound 2, picture, sound 2, save 0 ABC, sound 243", slots, "ABC|| mode 4"},
     {"a named slot asks to overwrite and keeps its name to edit",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[1], "OLD"); },
      "down enter wait:1 down enter y type:X enter", MENU_TYPE_NAME + 1,
-     "sound 0, sound 2, sound 0, sound 2, save 1, sound 243", slots, "|OLDX| last 1 mode 4"},
+     "sound 0, sound 2, picture, sound 0, sound 2, save 1 OLDX, sound 243", slots, "|OLDX| mode 4"},
     {"not overwriting returns to the list",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[1], "OLD"); },
-     "down enter wait:1 down enter n", MENU_SAVE, "sound 0, sound 2, sound 0, sound 2", slots,
-     "|OLD| last -1 mode 5"},
+     "down enter wait:1 down enter n", MENU_SAVE, "sound 0, sound 2, picture, sound 0, sound 2",
+     slots, "|OLD| mode 5"},
     {"Escape while typing gives the slot its name back",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[1], "OLD"); },
-     "down enter wait:1 down enter y type:X esc", MENU_SAVE, "sound 0, sound 2, sound 0, sound 2",
-     slots, "|OLD| last -1 mode 5"},
-    {"a network save asks every machine through the input record",
+     "down enter wait:1 down enter y type:X esc", MENU_SAVE,
+     "sound 0, sound 2, picture, sound 0, sound 2", slots, "|OLD| mode 5"},
+    {"a network save leaves the menu, so that its request goes out with the next record",
      [] { in_game_menu(); network_of_two(); },
      "down enter wait:1 down down enter type:NET enter", MENU_TYPE_NAME + 2,
-     "sound 0, sound 2, sound 0, sound 0, sound 2, sound 243",
-     [] {
-         return text("request " + num(local_requests.mp_pending) + " " + num(local_requests.mp_save) +
-                     " " + num(local_requests.mp_slot));
-     },
-     "request 1 1 2"},
+     "sound 0, sound 2, picture, sound 0, sound 0, sound 2, save 2 NET, sound 243", menu_flags,
+     "mode 4 tics 0 clock 1076"},
     {"SAVE GAME is refused while a demo plays back",
      [] { in_game_menu(); game_settings.record_state = 2; }, "down enter", MENU_IN_GAME,
      "sound 0, sound 2", nullptr, nullptr},
@@ -179,7 +174,7 @@ const page_case_t save_cases[] = {
      [] { in_game_menu(); std::strcpy(game_settings.save_names[2], "THIRD"); },
      "down down enter down down enter y", MENU_LOAD_CONFIRM + 2,
      "sound 0, sound 0, sound 2, sound 0, sound 0, header 2, sound 2, load 2", slots,
-     "||THIRD last 2 mode 5"},
+     "||THIRD mode 5"},
     {"no returns to the list with the row kept (the header is read again)",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[2], "THIRD"); },
      "down down enter down down enter n", MENU_LOAD,
@@ -190,45 +185,36 @@ const page_case_t save_cases[] = {
     {"a refused load says so until a key",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[0], "BAD"); menu_load_result = 1; },
      "down down enter enter y wait:2", MENU_LOAD_FAILED,
-     "sound 0, sound 0, sound 2, header 0, sound 2, load 0", slots, "BAD|| last -1 mode 5"},
+     "sound 0, sound 0, sound 2, header 0, sound 2, load 0", slots, "BAD|| mode 5"},
     {"... and the key returns to the list",
      [] { in_game_menu(); std::strcpy(game_settings.save_names[0], "BAD"); menu_load_result = 1; },
      "down down enter enter y space", MENU_LOAD,
      "sound 0, sound 0, sound 2, header 0, sound 2, load 0, header 0", nullptr, nullptr},
-    {"the master's network load tells the others and loads his own file",
+    {"a network load leaves the menu, so that its request goes out with the next record",
      [] {
          in_game_menu();
          network_of_two();
          std::strcpy(game_settings.save_names[0], "NET");
      },
      "down down enter enter y", MENU_LOAD_CONFIRM,
-     "sound 0, sound 0, sound 2, header 0, sound 2, send 126 0, load 0", slots, "NET|| last 0 mode 5"},
-    {"the others' yes leaves the menu and waits for the master's packet",
-     [] {
-         in_game_menu();
-         network_of_two();
-         player_chain_head = 1;
-         std::strcpy(game_settings.save_names[0], "NET");
-     },
-     "down down enter enter y", MENU_LOAD_CONFIRM, "sound 0, sound 0, sound 2, header 0, sound 2",
-     slots, "NET|| last -1 mode 4"},
+     "sound 0, sound 0, sound 2, header 0, sound 2, load 0", slots, "NET|| mode 4"},
     {"the quick load's slot, yes", [] {
          in_game_menu();
          std::strcpy(game_settings.save_names[1], "QUICK");
-         last_save_slot = 1;
+         menu_last_slot = 1;
          set_menu(MENU_LOAD_LAST + 1);
      },
      "y", MENU_LOAD_LAST + 1, "load 1", nullptr, nullptr},
     {"no goes back to the game while the player lives", [] {
          in_game_menu();
-         last_save_slot = 1;
+         menu_last_slot = 1;
          sprites[0].aux = 40;
          set_menu(MENU_LOAD_LAST);
      },
      "n", MENU_LOAD_LAST, "", menu_flags, "mode 4 tics 1 clock 4"},
     {"no restarts the level of a dead player", [] {
          players[0].mode_flags = PLAYER_MODE_MENU;
-         last_save_slot = 1;
+         menu_last_slot = 1;
          sprites[0].aux = 0;
          set_menu(MENU_LOAD_LAST);
      },

@@ -1,11 +1,13 @@
 // The sample game played with the menus alone: Escape opens the main menu, a new game enters
 // the kit's first level, Escape in the game opens its menu, a save takes the view's picture
 // and a typed name, a load asks for the named slot, and QUIT GAME ends the program with 0.
-// Save games themselves are another module's: here their calls are printed.
+// Saved games themselves are another module's: here the menus' calls to them are printed,
+// and the save picture is taken from the game's view.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "Engine/src/archive.h"
 #include "Engine/src/display/timer.h"
@@ -67,6 +69,10 @@ void say(const char* what)
 
 void play(void* folder)
 {
+    if (chdir(static_cast<const char*>(folder)) != 0)
+    {
+        return;
+    }
     set_game_dir(static_cast<const char*>(folder));
     if (open_archive((std::string(static_cast<const char*>(folder)) + "/sample.grp").c_str()) != 0)
     {
@@ -83,19 +89,27 @@ void play(void* folder)
     install_game_services();
     install_sector_logic();
     menu_seams.play_sound = nullptr;
-    menu_seams.write_whole_file = [](const char* name, const uint8_t*, int32_t length)
-    { std::printf("picture file %s %d\n", name, length); };
-    menu_seams.save_game = [](int32_t slot)
+    menu_seams.take_save_picture = []
     {
-        std::printf("save %d named %s\n", slot, game_settings.save_names[slot]);
+        capture_save_picture = 1;
+        draw_game_view(my_player, 65536);
+        std::printf("picture %s\n", capture_save_picture == 0 && tile_pixels[TILE_SAVE_PICTURE] != nullptr
+                                         ? "taken"
+                                         : "missing");
+        capture_save_picture = 0;
+    };
+    menu_seams.save_game_to_slot = [](int32_t slot, const char* name)
+    {
+        std::printf("save %d named %s\n", slot, name);
         return 0;
     };
-    menu_seams.read_save_header = [](int32_t slot, save_header_t* h)
+    menu_seams.read_save_header = [](int32_t slot, slot_header_t* h)
     {
         std::printf("header %d\n", slot);
-        *h = save_header_t{1, game_settings.episode, game_settings.level, game_settings.skill};
+        *h = slot_header_t{1, game_settings.episode, game_settings.level, game_settings.skill};
+        return 0;
     };
-    menu_seams.load_saved_game = [](int32_t slot)
+    menu_seams.load_game_slot = [](int32_t slot)
     {
         std::printf("load %d\n", slot);
         players[my_player].mode_flags = PLAYER_MODE_GAME;
@@ -126,12 +140,16 @@ void play(void* folder)
     say("save list");
     keys({KEY_ENTER, 0x32, 0x17, 0x31, 0x12, KEY_ENTER});  // M I N E
     say("saved");
+    std::printf("slot 0 named %s\n", game_settings.save_names[0]);
     // The game's menu opens on the row last chosen there.
     press(KEY_ESCAPE);
     keys({KEY_DOWN, KEY_ENTER, KEY_ENTER});
     say("load question");
     press(0x15);  // Y
+    frame();
     say("loaded");
+    std::printf("level %d of episode %d, skill %d, %d sectors, tics %d\n", game_settings.level,
+                game_settings.episode, game_settings.skill, sector_count, tics_enabled);
     press(KEY_ESCAPE);
     keys({KEY_UP, KEY_UP, KEY_UP, KEY_ENTER});
     say("quit question");
@@ -152,14 +170,16 @@ TEST(MenusPlay, StartSaveLoadAndQuitTheSampleGameWithTheMenusAlone)
         "level 0 of episode 0, skill 2, ",
         "started: menu 110 mode 4",
         "in the game: menu 50 mode 5",
-        "picture file brax3d.tmp 16000",
+        "picture taken",
         "save list: menu 351 mode 5",
         "save 0 named MINE",
         "saved: menu 360 mode 4",
+        "slot 0 named MINE",
         "header 0",
         "load question: menu 1000 mode 5",
         "load 0",
         "loaded: menu 1000 mode 4",
+        "level 0 of episode 0, skill 2, ",
         "quit question: menu 502 mode 5",
     };
     size_t at = 0;

@@ -1,7 +1,7 @@
 // The menu framework: cursor repeat and wrap, the menu font's centring, the rows set_menu
 // opens with, the volume slider's quarter steps, the quit request alone and in a network
-// game, the lock-out's wall pictures and password, the save picture, the one-line text
-// entry, Escape through the overlays, a video-mode change through the menu, and golden frames.
+// game, the lock-out's wall pictures and password, the one-line text entry, Escape through
+// the overlays and a video-mode change through the menu.
 #include "game/front/menus.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/src/archive.h"
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/frame.h"
@@ -264,37 +265,6 @@ TEST(Menus, LockOutReplacesTheListedWallsAndAWrongPasswordKeepsIt)
     EXPECT_FALSE(lockout_password_matches("KEY"));
 }
 
-TEST(Menus, SaveMenuTakesTheViewIntoTheSavePictureFile)
-{
-    menu_test_t t;
-    temp_dir_t dir;
-    build_two_rooms();
-    player_rec& p = players[0];
-    p.sector = 0;
-    p.pos_x = p.last_x = 512;
-    p.pos_y = p.last_y = 512;
-    p.pos_z = p.prev_z = 4096;
-    p.horizon = p.prev_horizon = 100;
-    p.visibility = 512;
-    players[0].mode_flags = PLAYER_MODE_GAME | PLAYER_MODE_MENU;
-    view_player = 0;
-    set_menu(MENU_SAVE_PICTURE);
-    menu_frame();
-    EXPECT_EQ(joined_calls(), "file brax3d.tmp 16000");
-    EXPECT_EQ(current_menu, MENU_SAVE);
-    EXPECT_EQ(capture_save_picture, 0);
-    // Without a view nothing is written and the flag does not stay for the next frame.
-    reset_menu_test();
-    players[0].mode_flags = PLAYER_MODE_GAME | PLAYER_MODE_MENU;
-    players[0].sector = -1;
-    set_menu(MENU_SAVE_PICTURE);
-    menu_frame();
-    EXPECT_EQ(joined_calls(), "");
-    EXPECT_EQ(current_menu, MENU_SAVE);
-    EXPECT_EQ(capture_save_picture, 0);
-    world_reset();
-}
-
 TEST(TextEntry, TypesUpperCaseBoundedAndEndsOnEnterOrEscape)
 {
     menu_test_t t;
@@ -419,4 +389,41 @@ TEST(Menus, VideoModeChangeThroughTheMenu)
     EXPECT_EQ(frame_width, mode_widths[chosen]);
     display_reset();
     t.frame(320, 200);
+}
+
+TEST(Menus, UserMapListStartsTheChosenMapEverywhere)
+{
+    menu_test_t t;
+    temp_dir_t dir;
+    for (const char* name : {"alpha.map", "beta.map", "a_name_too_long_for_it.map", "notes.txt"})
+    {
+        write_text(dir.file(name), "x");
+    }
+    set_game_dir(dir.path.c_str());
+    net_player_count = 2;
+    game_settings.player_count = 2;
+    player_chain_next[0] = 1;
+    player_chain_next[1] = -1;
+    game_settings.chosen_skill = 3;
+    set_menu(MENU_USER_MAPS);
+    menu_frame();
+    ASSERT_EQ(current_menu, MENU_USER_MAP_LIST);
+    EXPECT_EQ(user_map_count, 2) << "names of more than 16 characters are left out";
+    // Right jumps a column of 15 (held to the last name), down wraps to the first.
+    run_keys("right down");
+    EXPECT_EQ(menu_row, 0);
+    run_keys("right enter");
+    EXPECT_EQ(std::string(user_map_name), "beta.map");
+    EXPECT_EQ(joined_calls(),
+              "sound 0, sound 2, send 8 7 0 3 0 0 1 1 0 0 0 98 101 116 97 46 109 97 112 0, "
+              "reset inventories, new_game 0 7 3, enter_level 4");
+    // With no map there is no list: back to the network menu.
+    reset_menu_test();
+    temp_dir_t empty;
+    set_game_dir(empty.path.c_str());
+    set_menu(MENU_USER_MAPS);
+    menu_frame();
+    EXPECT_EQ(current_menu, MENU_NETWORK);
+    set_game_dir("");
+    user_map_name[0] = 0;
 }
