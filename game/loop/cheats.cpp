@@ -16,6 +16,7 @@
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "game/sim/sector_ops.h"
@@ -275,11 +276,7 @@ bool apply_cheat(int32_t entry, const char* typed)
         quote(QUOTE_STEROIDS);
         break;
     case CHEAT_MONSTERS:
-        if (local_seams.monster_mode != nullptr)
-        {
-            uint8_t& mode = *local_seams.monster_mode;
-            mode = static_cast<uint8_t>(mode % 3 + 1);
-        }
+        monster_mode = static_cast<uint8_t>(monster_mode % 3 + 1);
         break;
     case CHEAT_QUOTE_99:
         quote(99);

@@ -1,6 +1,6 @@
 // What the console, the cheats, the local keys and the chat prompt ask of the network and
 // save modules: the packets they send to the other players, the level start every machine
-// makes together, the save picture and the last slot saved, the actors' monster switch. A null entry is left out (the
+// makes together, the save picture and the last slot saved. A null entry is left out (the
 // module is not there, or this is no network game). Owns the seams.
 #pragma once
 
@@ -22,8 +22,6 @@ struct local_seams_t
     void (*take_save_picture)();
     // The slot last saved or loaded, -1 for none.
     int32_t (*last_save_slot)();
-    // The actors' monster switch (0, then 1, 2, 3 cycled by a cheat); null: not there.
-    uint8_t* monster_mode;
 };
 
 extern local_seams_t local_seams;

@@ -493,7 +493,6 @@ void install_game_services()
     overlay_services.console_open = console_is_open;
     overlay_services.console_draw = console_draw;
     overlay_services.chat_send = chat_send;
-    local_seams.last_save_slot = [] { return static_cast<int32_t>(last_save_slot); };
     screen_seams.save_screenshot = save_screenshot;
 }
 

@@ -17,6 +17,7 @@
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "game/sim/sector_ops.h"
@@ -30,8 +31,6 @@ namespace
 constexpr int32_t HEALTH = 100;
 
 int16_t body = -1;
-uint8_t monsters = 0;
-
 void fresh_game()
 {
     player_fixture_reset();
@@ -39,8 +38,7 @@ void fresh_game()
     console_reset();
     main_loop_reset();
     local_seams_reset();
-    monsters = 0;
-    local_seams.monster_mode = &monsters;
+    monster_mode = 0;
     keyboard_startup();
     build_two_rooms();
     body = place_test_player(0, 0, 512, 512, 0);
@@ -207,7 +205,7 @@ TEST(Cheats, EachWordByTable)
              EXPECT_EQ(players[0].night_vision_amount, 1200);
              EXPECT_TRUE(quoted(37));
          }},
-        {"ploverad", [] { EXPECT_EQ(monsters, 1); }},
+        {"ploverad", [] { EXPECT_EQ(monster_mode, 1); }},
         {"wimb", [] { EXPECT_TRUE(quoted(99)); }},
         {"glarvin",
          []
@@ -283,7 +281,7 @@ TEST(Cheats, TogglesComeBack)
     cheat("ploverad");
     cheat("ploverad");
     cheat("ploverad");
-    EXPECT_EQ(monsters, 1) << "1, 2, 3, 1";
+    EXPECT_EQ(monster_mode, 1) << "1, 2, 3, 1";
 }
 
 TEST(Cheats, PrefixConditions)
