@@ -123,6 +123,20 @@ static void send_line(bool everybody)
     }
 }
 
+bool chat_send_in_playback()
+{
+    if (my_player < 0 || my_player >= MAX_PLAYERS)
+    {
+        return true;
+    }
+    player_rec& me = players[my_player];
+    me.mode_flags = static_cast<uint8_t>(me.mode_flags | PLAYER_MODE_TYPING);
+    chat_send();
+    bool ended = (me.mode_flags & PLAYER_MODE_TYPING) == 0;
+    me.mode_flags = static_cast<uint8_t>(me.mode_flags & ~PLAYER_MODE_TYPING);
+    return ended;
+}
+
 void chat_send()
 {
     if (my_player < 0 || my_player >= MAX_PLAYERS)

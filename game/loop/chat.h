@@ -16,6 +16,10 @@ extern int32_t chat_recipient;
 // Once per frame while the own game state has the typing flag (the frame overlays).
 void chat_send();
 
+// The prompt for the demo playback, which keeps the typing state itself: runs chat_send as
+// if the own game state had the typing flag; true once the typing has ended.
+bool chat_send_in_playback();
+
 // Empties the text and forgets the recipient (SendMessage starts the typing).
 void chat_start();
 

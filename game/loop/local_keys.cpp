@@ -282,8 +282,8 @@ static void open_save_menu()
         quote(QUOTE_DEAD);
         return;
     }
+    // The menu's first page takes the save picture.
     open_menu(MENU_SAVE_PICTURE);
-    take_save_picture();
     stop_sounds();
     enter_menu_state();
     view_player = my_player;

@@ -140,11 +140,12 @@ TEST(LocalKeys, ByTable)
              EXPECT_EQ(tics_enabled, 1);
              EXPECT_EQ(game_clock, 40);
          }},
-        {"F2 opens the save menu with the save picture", nullptr, [] { press(F1 + 1); },
+        {"F2 opens the save menu, whose first page takes the save picture", nullptr,
+         [] { press(F1 + 1); },
          []
          {
              EXPECT_EQ(menus, std::vector<int32_t>{MENU_SAVE_PICTURE});
-             EXPECT_EQ(save_pictures, 1);
+             EXPECT_EQ(save_pictures, 0);
              EXPECT_NE(players[0].mode_flags & PLAYER_MODE_MENU, 0);
          }},
         {"F2 while dead", [] { sprites[0].aux = 0; }, [] { press(F1 + 1); },
@@ -156,7 +157,7 @@ TEST(LocalKeys, ByTable)
          [] { EXPECT_TRUE(menus.empty()); }},
         {"F6 with a slot types its name again", [] { local_seams.last_save_slot = [] { return 3; }; },
          [] { press(F1 + 5); },
-         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_TYPE_NAME + 3}); }},
+         [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_TYPE_NAME + 3}); EXPECT_EQ(save_pictures, 1); }},
         {"F9 without a slot", nullptr, [] { press(F1 + 8); },
          [] { EXPECT_EQ(menus, std::vector<int32_t>{MENU_NO_QUICK_SLOT}); }},
         {"F3, F4 and F10", nullptr, [] { press(F1 + 2); press(F1 + 3); press(F1 + 9); },
@@ -285,6 +286,21 @@ TEST(LocalKeys, ChatPrompt)
     chat_key(KEY_ESCAPE);
     EXPECT_TRUE(chats.empty());
     EXPECT_EQ(players[0].mode_flags & PLAYER_MODE_TYPING, 0);
+
+    // The demo playback keeps the typing state itself: the own game state is left as it was.
+    fresh_keys();
+    game_settings.player_count = 2;
+    chat_start();
+    last_scan = 0x23;  // "h"
+    key_waiting = 1;
+    EXPECT_FALSE(chat_send_in_playback());
+    EXPECT_EQ(players[0].mode_flags, PLAYER_MODE_GAME);
+    last_scan = KEY_ENTER;
+    key_waiting = 1;
+    EXPECT_FALSE(chat_send_in_playback()) << "the text is done, it goes out next";
+    EXPECT_TRUE(chat_send_in_playback());
+    EXPECT_EQ(chats, std::vector<std::string>{"-1 H"});
+    EXPECT_EQ(players[0].mode_flags, PLAYER_MODE_GAME);
 }
 
 TEST(LocalKeys, ScreenshotNames)
