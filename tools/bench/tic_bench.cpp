@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -46,6 +47,15 @@ static int32_t list_length(int16_t list)
         n++;
     }
     return n;
+}
+
+// Processor time of this process: on a shared machine it leaves out the time the process
+// waited for a core, which the wall clock counts.
+static double cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 static int32_t awake_actors()
@@ -106,6 +116,7 @@ int main(int argc, char** argv)
     std::printf("tic_bench: %d awake actors; active-actor update %s\n", awake_actors(),
                 actor_update ? "installed" : "not installed yet (framework only)");
     uint32_t every_crc = 0;
+    double cpu_start = cpu_seconds();
     auto start = std::chrono::steady_clock::now();
     for (int32_t t = 0; t < tics; t++)
     {
@@ -122,8 +133,10 @@ int main(int argc, char** argv)
         }
     }
     auto end = std::chrono::steady_clock::now();
+    double cpu_us = (cpu_seconds() - cpu_start) * 1e6 / tics;
     double us = std::chrono::duration<double, std::micro>(end - start).count() / tics;
     std::printf("tic_bench: %d tics, %.2f us per tic (goal: under 1000)\n", tics, us);
+    std::printf("tic_bench: %.2f us of processor time per tic\n", cpu_us);
     std::printf("tic_bench: afterwards %d awake, %d asleep, %d effects and debris\n",
                 awake_actors(), list_length(STATUS_SLEEPERS), list_length(STATUS_MISC));
     std::printf("tic_bench: trace CRC after the last tic %08X\n", trace_crc());
