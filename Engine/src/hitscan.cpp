@@ -10,6 +10,9 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/world_links.h"
 
+// The flagged sprites of the sector a ray is in.
+static int16_t sprites_found[SPRITE_LIMIT];
+
 static wide_t wide_abs(wide_t v)
 {
     return v < 0 ? -v : v;
@@ -291,13 +294,11 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
 
 static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mask)
 {
-    for (int i : sector_sprites{s})
+    int count = sector_sprites_meeting(s, sprite_mask, sprites_found);
+    for (int k = 0; k < count; k++)
     {
+        int i = sprites_found[k];
         const sprite_rec& spr = sprites[i];
-        if ((static_cast<uint16_t>(spr.cstat) & sprite_mask) == 0)
-        {
-            continue;
-        }
         int32_t px;
         int32_t py;
         int32_t pz;
