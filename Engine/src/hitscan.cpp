@@ -13,6 +13,55 @@
 // The flagged sprites of the sector a ray is in.
 static int16_t sprites_found[SPRITE_LIMIT];
 
+// The flagged sprites kept while hitscan_keep_sprites is on; a ray through more sectors than
+// there are slots looks the others up each time.
+struct kept_sprites_t
+{
+    int sector;
+    uint32_t mask;
+    int count;
+    int16_t items[SPRITE_LIMIT];
+};
+constexpr int KEPT_SECTORS = 4;
+static kept_sprites_t kept[KEPT_SECTORS];
+static int kept_count;
+static bool keeping;
+
+void hitscan_keep_sprites(bool on)
+{
+    keeping = on;
+    kept_count = 0;
+}
+
+// The sector's sprites whose cstat meets the mask, in list order; their count in *count.
+static const int16_t* flagged_sprites(int s, uint32_t mask, int* count)
+{
+    if (!keeping)
+    {
+        *count = sector_sprites_meeting(s, mask, sprites_found);
+        return sprites_found;
+    }
+    for (int k = 0; k < kept_count; k++)
+    {
+        if (kept[k].sector == s && kept[k].mask == mask)
+        {
+            *count = kept[k].count;
+            return kept[k].items;
+        }
+    }
+    if (kept_count == KEPT_SECTORS)
+    {
+        *count = sector_sprites_meeting(s, mask, sprites_found);
+        return sprites_found;
+    }
+    kept_sprites_t& e = kept[kept_count++];
+    e.sector = s;
+    e.mask = mask;
+    e.count = sector_sprites_meeting(s, mask, e.items);
+    *count = e.count;
+    return e.items;
+}
+
 static wide_t wide_abs(wide_t v)
 {
     return v < 0 ? -v : v;
@@ -294,10 +343,11 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
 
 static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mask)
 {
-    int count = sector_sprites_meeting(s, sprite_mask, sprites_found);
+    int count = 0;
+    const int16_t* found = flagged_sprites(s, sprite_mask, &count);
     for (int k = 0; k < count; k++)
     {
-        int i = sprites_found[k];
+        int i = found[k];
         const sprite_rec& spr = sprites[i];
         int32_t px;
         int32_t py;
