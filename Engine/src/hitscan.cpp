@@ -67,6 +67,13 @@ static wide_t wide_abs(wide_t v)
     return v < 0 ? -v : v;
 }
 
+// The exact product of two values that fit 64 bits (differences of 32-bit coordinates): one
+// 64 x 64 multiply, where two 128-bit operands would cost three.
+static wide_t wide_product(int64_t a, int64_t b)
+{
+    return wide_t{a} * b;
+}
+
 static int64_t manhattan(int32_t x, int32_t y, int32_t x0, int32_t y0)
 {
     return std::llabs(int64_t{x} - x0) + std::llabs(int64_t{y} - y0);
@@ -231,17 +238,17 @@ static bool surface_on_ray(int s, bool ceiling, const ray_t& r, int32_t* px, int
 static bool ray_crossing(const ray_t& r, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
                          wide_t* t)
 {
-    wide_t x34 = wide_t{x3} - x4;
-    wide_t y34 = wide_t{y3} - y4;
-    wide_t den = wide_t{r.vx} * y34 - wide_t{r.vy} * x34;
+    int64_t x34 = int64_t{x3} - x4;
+    int64_t y34 = int64_t{y3} - y4;
+    wide_t den = wide_product(r.vx, y34) - wide_product(r.vy, x34);
     if (den == 0)
     {
         return false;
     }
-    wide_t x31 = wide_t{x3} - r.x;
-    wide_t y31 = wide_t{y3} - r.y;
-    wide_t along = x31 * y34 - y31 * x34;
-    wide_t across = wide_t{r.vx} * y31 - wide_t{r.vy} * x31;
+    int64_t x31 = int64_t{x3} - r.x;
+    int64_t y31 = int64_t{y3} - r.y;
+    wide_t along = wide_product(x31, y34) - wide_product(y31, x34);
+    wide_t across = wide_product(r.vx, y31) - wide_product(r.vy, x31);
     if (den > 0)
     {
         if (along < 0 || across < 0 || across >= den)
@@ -285,7 +292,8 @@ static void ray_walls(int s, const ray_t& r, hit_rec* hit, uint32_t wall_mask)
         int32_t y1 = walls[w].y;
         int32_t x2 = walls[l.next].x;
         int32_t y2 = walls[l.next].y;
-        if ((wide_t{y2} - r.y) * (wide_t{x1} - r.x) < (wide_t{x2} - r.x) * (wide_t{y1} - r.y))
+        if (wide_product(int64_t{y2} - r.y, int64_t{x1} - r.x) <
+            wide_product(int64_t{x2} - r.x, int64_t{y1} - r.y))
         {
             continue;
         }
@@ -334,7 +342,7 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
                                  wide_t vv)
 {
     const sprite_rec& s = sprites[sprite];
-    wide_t p = wide_t{vx} * (wide_t{s.y} - y) - wide_t{vy} * (wide_t{s.x} - x);
+    wide_t p = wide_product(vx, int64_t{s.y} - y) - wide_product(vy, int64_t{s.x} - x);
     wide_t off_x = wide_t{vx} * p / vv;
     wide_t off_y = wide_t{vy} * p / vv;
     wide_t w = wide_t{sprite_tile_width(sprite)} * s.scale_x;
@@ -358,8 +366,9 @@ static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mas
         {
         case SPRITE_FACE:
         {
-            wide_t o = wide_t{r.vx} * (wide_t{spr.x} - r.x) + wide_t{r.vy} * (wide_t{spr.y} - r.y);
-            wide_t vv = wide_t{r.vx} * r.vx + wide_t{r.vy} * r.vy;
+            wide_t o = wide_product(r.vx, int64_t{spr.x} - r.x) +
+                       wide_product(r.vy, int64_t{spr.y} - r.y);
+            wide_t vv = wide_product(r.vx, r.vx) + wide_product(r.vy, r.vy);
             if (o <= 0 || vv == 0)
             {
                 continue;
