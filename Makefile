@@ -14,7 +14,7 @@ sample: build
 	./build/release/datakit sample build/run
 
 run: sample
-	cd build/run && ../release/brax3d $(ARGS)
+	cd build/run && ../release/brax3d $(or $(ARGS),/l1)
 
 test: deps
 	bash tools/check-rules.sh

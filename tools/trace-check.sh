@@ -12,7 +12,7 @@ n=0
 for exe in build/test/brax3d build/release/brax3d build/test/brax3d build/release/brax3d; do
     n=$((n + 1))
     (cd "$work/data" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRAX3D_END_TICS=$tics \
-        BRAX3D_TRACE=1 BRAX3D_KEYS="$work/keys.txt" "$OLDPWD/$exe" -map E1L1.MAP <<<y) \
+        BRAX3D_TRACE=1 BRAX3D_KEYS="$work/keys.txt" "$OLDPWD/$exe" -map WORKS1.MAP <<<y) \
         | grep '^TIC ' >"$work/trace$n" || true
     if [ "$(wc -l <"$work/trace$n")" -ne "$tics" ]; then
         echo "trace-check: $exe printed $(wc -l <"$work/trace$n") of $tics trace lines" >&2

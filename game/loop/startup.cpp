@@ -23,6 +23,7 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/loop/level.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -300,6 +301,7 @@ void install_engine_hooks()
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    install_level_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -437,6 +439,10 @@ void program_entry(int argc, char** argv)
         ScreenHeight = 200;
         enter_graphics_mode(320, 200);
     }
+
+    // 33.
+    std::printf("genspriteremaps()\n");
+    genspriteremaps();
 
     // 34. Brightness with the own player's palette, which is the base palette until the
     // player record gives players palettes of their own.

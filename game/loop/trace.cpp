@@ -19,6 +19,8 @@
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/level_tables.h"
+#include "game/sim/spawn.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
 #include "game/loop/startup.h"
@@ -113,6 +115,11 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
     TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
+    TRACE_VALUE(moving_sector_point_count),
+    TRACE_ARRAY(shade_cyclers, clamp_count(shade_cycler_count, MAX_SHADE_CYCLERS)),
+    TRACE_ARRAY(switch_tags, clamp_count(switch_tag_count, MAX_SWITCH_TAGS)),
+    TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
+    TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
 };
 

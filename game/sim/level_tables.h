@@ -20,14 +20,18 @@ struct shade_cycler_rec
     int8_t floor_shade;   // the sector's floor shade: the darkest
     int16_t hitag;        // the channel a switch toggles it by
     uint8_t on;           // the marker's angle was 1536
+    uint8_t reserved;
 };
+static_assert(sizeof(shade_cycler_rec) == 10);
 
 // A wall whose picture the animation service steps (screens, force fields), with its tag.
 struct animated_wall_rec
 {
     int16_t wall;
+    int16_t reserved;
     int32_t tag;
 };
+static_assert(sizeof(animated_wall_rec) == 8);
 
 extern shade_cycler_rec shade_cyclers[MAX_SHADE_CYCLERS];
 extern int32_t shade_cycler_count;

@@ -40,6 +40,7 @@ void kit_build_sample(kit_t& kit)
     make_kit_render_maps(kit);
     make_kit_masked_maps(kit);
     make_kit_levels(kit);
+    make_kit_sample_level(kit);
     make_kit_anm(kit);
     make_kit_rts(kit);
     make_kit_sounds(kit);

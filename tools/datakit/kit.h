@@ -41,6 +41,7 @@ std::vector<uint8_t> make_palette_dat();
 void make_kit_script(kit_t& kit);
 void make_kit_masked_maps(kit_t& kit);
 void make_kit_levels(kit_t& kit);
+void make_kit_sample_level(kit_t& kit);
 void make_kit_anm(kit_t& kit);
 void make_kit_rts(kit_t& kit);
 // The sample script's sounds, by their file names: tones, noise bursts and chirps in several

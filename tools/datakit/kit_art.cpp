@@ -470,7 +470,15 @@ void make_kit_art(kit_t& kit)
     std::vector<art_tile_t> b;
     for (int32_t i = 64; i < 256; i++)
     {
-        if (i % 16 == 0)
+        if (i == 132 || i == 133)  // the lift's switch, off and on
+        {
+            b.push_back(art_draw_tile(32, 64, 3, i * 5));
+        }
+        else if (i == 150)  // the door
+        {
+            b.push_back(art_draw_tile(64, 64, 1, 150));
+        }
+        else if (i % 16 == 0)
         {
             b.push_back(art_draw_tile(static_cast<int16_t>(9 + i % 7), static_cast<int16_t>(31 + i % 11), 3, i));
         }

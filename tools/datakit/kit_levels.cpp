@@ -1,17 +1,9 @@
-// The level maps the sample script names (`definelevelname` in TEXTS.CON): a few rooms joined
-// by portals, a player start, and the script's actors and items, their pictures numbered as
-// NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
+// The level maps the sample script names (`definelevelname` in TEXTS.CON) but the first, which
+// has its own maker (kit_sample_level.cpp): a few rooms joined by portals, a player start, and
+// the script's actors and items, their pictures numbered as NAMES.CON defines them. Room r's walls are 4r .. 4r + 3.
 #include "tools/datakit/kit.h"
 #include "tools/datakit/kit_map.h"
-
-constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3030;
-constexpr int16_t PIC_FOREMAN = 3060;
-constexpr int16_t PIC_TONIC = 3100;
-constexpr int16_t PIC_CELLPACK = 3101;
-constexpr int16_t PIC_BADGE = 3102;
-constexpr int16_t PIC_BEACON = 3130;
-constexpr int16_t PIC_COGWHEEL = 3140;
+#include "tools/datakit/kit_sample_level.h"
 
 constexpr int32_t EYE_HEIGHT = 9728;  // start z above the floor
 
@@ -30,22 +22,8 @@ static void start_in(kit_map_desc_t& d, int32_t x, int32_t y, int16_t angle, int
     d.start_z = d.rooms[static_cast<size_t>(room)].floor_z - EYE_HEIGHT;
     d.start_angle = angle;
     d.start_room = room;
-}
-
-// Lamp room: three rooms in an L, the east one lower, the south one raised.
-static kit_map_desc_t works1()
-{
-    kit_map_desc_t d{};
-    d.rooms.push_back(kit_room_t{0, 0, 4096, 4096, -16384, 0, 1, 2, 0});
-    d.rooms.push_back(kit_room_t{4096, 0, 8192, 4096, -20480, 1024, 10, 9, 4});
-    d.rooms.push_back(kit_room_t{0, 4096, 4096, 8192, -14336, -512, 12, 0, 10});
-    start_in(d, 1024, 1024, 512, 0);
-    place(d, 3000, 600, PIC_BEACON, 0, 0);
-    place(d, 3200, 3200, PIC_CELLPACK, 0, 0);
-    place(d, 6000, 1500, PIC_SKITTER, 1, 1024);
-    place(d, 7200, 3000, PIC_SKITTER, 1, 1536);
-    place(d, 2048, 7000, PIC_TONIC, 2, 0);
-    return d;
+    // The start a one-player game puts its player on.
+    place(d, x, y, 1405, room, angle);
 }
 
 // Gear loft: four rooms in a row whose floors step up and ceilings step down.
@@ -98,7 +76,6 @@ static kit_map_desc_t spare()
 
 void make_kit_levels(kit_t& kit)
 {
-    kit_add(kit, "WORKS1.MAP", map_bytes(map_from_description(works1())));
     kit_add(kit, "WORKS2.MAP", map_bytes(map_from_description(works2())));
     kit_add(kit, "VAULTS1.MAP", map_bytes(map_from_description(vaults1())));
     kit_add(kit, "SPARE.MAP", map_bytes(map_from_description(spare())));

@@ -150,7 +150,7 @@ TEST(RunHook, EndTicsEndsInOrderWithTheSetupWritten)
     EXPECT_TRUE(trace_lines(r.output).empty());
 
     std::filesystem::remove(dir.file("brax3d.cfg"));
-    r = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "", {"BRAX3D_END_TICS=4", "BRAX3D_TRACE=2"});
+    r = run_program_env({BRAX3D_EXE, "-map", "works1.map"}, dir.path, "", {"BRAX3D_END_TICS=4", "BRAX3D_TRACE=2"});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::vector<std::string> lines = trace_lines(r.output);
     ASSERT_EQ(lines.size(), 2u) << r.output;
@@ -167,8 +167,8 @@ TEST(RunHook, TraceIsTheSameOnEveryRun)
     write_sample_archive(dir.file("brax3d_kit.grp"));
     write_text(dir.file("keys.txt"), "2 30 down\n9 30 up\n");
     std::vector<std::string> env = {"BRAX3D_END_TICS=20", "BRAX3D_TRACE=1", "BRAX3D_KEYS=keys.txt"};
-    run_result_t a = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "", env);
-    run_result_t b = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "", env);
+    run_result_t a = run_program_env({BRAX3D_EXE, "-map", "works1.map"}, dir.path, "", env);
+    run_result_t b = run_program_env({BRAX3D_EXE, "-map", "works1.map"}, dir.path, "", env);
     EXPECT_EQ(a.exit_code, 0);
     EXPECT_EQ(trace_lines(a.output).size(), 20u) << a.output;
     EXPECT_EQ(trace_lines(a.output), trace_lines(b.output));
@@ -180,7 +180,7 @@ TEST(RunHook, ScriptedKeysReachTheProgram)
     temp_dir_t dir;
     write_sample_archive(dir.file("brax3d_kit.grp"));
     write_text(dir.file("keys.txt"), "3 56 down\n3 62 down\n");
-    run_result_t r = run_program_env({BRAX3D_EXE, "-map", "e1l1.map"}, dir.path, "",
+    run_result_t r = run_program_env({BRAX3D_EXE, "-map", "works1.map"}, dir.path, "",
                                      {"BRAX3D_END_TICS=100", "BRAX3D_TRACE=1", "BRAX3D_KEYS=keys.txt"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.output.find("\nQuick Exit.\n"), std::string::npos) << r.output;

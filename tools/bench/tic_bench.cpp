@@ -1,0 +1,98 @@
+// tic_bench: enters the data kit's stress map (500 scripted actors in twelve rooms, all of them
+// awake) and times game tics over it, in microseconds per tic.
+//
+//   tic_bench [TICS]        (default 2000)
+//
+// It runs the simulation's tic as the game tic runs it (the interpolations saved, then the
+// status lists in their order) with whatever per-list updates the program installs; while the
+// update of the active actors is not installed, the time is the tic framework's alone.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Engine/src/archive.h"
+#include "Engine/src/tables.h"
+#include "Engine/src/tiles.h"
+#include "Engine/src/world.h"
+#include "game/loop/level.h"
+#include "game/loop/settings.h"
+#include "game/script/script_compile.h"
+#include "game/sim/actors.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/interpolation.h"
+#include "tools/datakit/grp_writer.h"
+#include "tools/datakit/kit.h"
+
+static char text_buffer[SCRIPT_TEXT_SIZE];
+
+static int32_t awake_actors()
+{
+    int32_t n = 0;
+    for (int16_t k = status_list_head[STATUS_ACTORS]; k >= 0; k = status_list_next[k])
+    {
+        n++;
+    }
+    return n;
+}
+
+int main(int argc, char** argv)
+{
+    int32_t tics = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (tics <= 0)
+    {
+        std::fprintf(stderr, "usage: tic_bench [TICS]\n");
+        return 2;
+    }
+    char folder[] = "/tmp/tic_bench.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        std::fprintf(stderr, "tic_bench: no scratch folder\n");
+        return 1;
+    }
+    std::string grp = std::string(folder) + "/sample.grp";
+    kit_t kit;
+    kit_build_sample(kit);
+    bool written = write_file(grp, grp_build(kit.members));
+    int opened = written ? open_archive(grp.c_str()) : -1;
+    std::remove(grp.c_str());
+    rmdir(folder);
+    if (opened < 0)
+    {
+        std::fprintf(stderr, "tic_bench: cannot write or open the sample archive\n");
+        return 1;
+    }
+    load_tables_file();
+    script_compile("GAME.CON", text_buffer, 0);
+    if (load_art_header("tiles000.art") < 0)
+    {
+        std::fprintf(stderr, "tic_bench: no art\n");
+        return 1;
+    }
+    install_level_services();
+    game_settings.player_count = 1;
+    std::snprintf(user_map_name, sizeof(user_map_name), "STRESS.MAP");
+    game_settings.chosen_level = 7;
+    game_settings.chosen_episode = 0;
+    new_game(0, 7, 1);
+    enter_level(LEVEL_NEW_GAME);
+
+    const bool actor_update = game_tic_seams.update_actors != nullptr;
+    std::printf("tic_bench: %d awake actors; active-actor update %s\n", awake_actors(),
+                actor_update ? "installed" : "not installed yet (framework only)");
+    auto start = std::chrono::steady_clock::now();
+    for (int32_t t = 0; t < tics; t++)
+    {
+        save_old_interpolations();
+        simulate_game_tic();
+        if ((t & 1) == 0)
+        {
+            simulate_second_tic_services();
+        }
+    }
+    auto end = std::chrono::steady_clock::now();
+    double us = std::chrono::duration<double, std::micro>(end - start).count() / tics;
+    std::printf("tic_bench: %d tics, %.2f us per tic (goal: under 1000)\n", tics, us);
+    return 0;
+}
