@@ -21,6 +21,7 @@
 #include "game/config/control.h"
 #include "game/loop/settings.h"
 #include "game/loop/utils.h"
+#include "game/sim/player.h"
 
 static const char SETUP_NAME[] = "brax3d.cfg";
 static const char* const default_macros[10] = {
@@ -504,6 +505,8 @@ void CONFIG_ReadSetup()
     s.mouse_aim_flipped = read_number("Controls", "MouseAimingFlipped", s.mouse_aim_flipped);
     MouseAiming = read_number("Controls", "MouseAiming", MouseAiming);
     GameMouseAiming = read_number("Controls", "GameMouseAiming", GameMouseAiming);
+    // The setup is read before the network start: player 0 is the own player then.
+    players[0].aim_mode = GameMouseAiming;
     AimingFlag = read_number("Controls", "AimingFlag", AimingFlag);
 
     for (const default_keys_t& row : default_key_table)
@@ -632,6 +635,10 @@ void CONFIG_WriteSetup()
 
     put_number("Controls", "MouseAimingFlipped", s.mouse_aim_flipped);
     put_number("Controls", "MouseAiming", MouseAiming);
+    if (my_player >= 0 && my_player < MAX_PLAYERS)
+    {
+        GameMouseAiming = players[my_player].aim_mode;
+    }
     put_number("Controls", "GameMouseAiming", GameMouseAiming);
     put_number("Controls", "AimingFlag", AimingFlag);
     for (int i = 0; i < MAX_MOUSE_BUTTONS; i++)

@@ -23,7 +23,10 @@
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
+#include "game/front/game_view.h"
+#include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
+#include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
@@ -32,6 +35,8 @@
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
 #include "game/script/script_compile.h"
+#include "game/sim/game_tic.h"
+#include "game/sim/player_tic.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -298,10 +303,32 @@ void install_engine_hooks()
     display_use_full_screen_setting(&FullScreen);
 }
 
+static void sample_own_input()
+{
+    sample_local_input(my_player);
+}
+
+// A view screen's sprites are prepared as the frame's are, seen at the tic itself.
+static void prepare_camera_sprites(int32_t x, int32_t y, int32_t, int16_t angle)
+{
+    prepare_visible_sprites(x, y, angle, RATIO_FULL);
+}
+
+void install_game_services()
+{
+    game_tic_seams.process_player_tic = process_player_tic;
+    input_services.sample_local_input = sample_own_input;
+    loop_services.draw_game_view = draw_game_view;
+    level_seams.draw_view_border = draw_view_border;
+    level_seams.prepare_view_sprites = prepare_camera_sprites;
+    local_input_seams.update_view_window = update_view_window;
+}
+
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
     install_level_services();
+    install_game_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

@@ -41,5 +41,9 @@ void shutdown_callback();
 // program entry runs it first, and tests that need the game's hooks.
 void install_engine_hooks();
 
+// Points the seams of the game tic, the timer service and the main loop at the modules
+// built: the player tic, the local input and the game view.
+void install_game_services();
+
 // Start-up state of this module (tests).
 void startup_reset();

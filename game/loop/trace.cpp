@@ -15,6 +15,8 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/front/game_view.h"
+#include "game/loop/local_input.h"
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
@@ -60,6 +62,8 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, view_palette), sizeof(player_rec::view_palette)},
     {offsetof(player_rec, look_angle), sizeof(player_rec::look_angle)},
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
+    // A voice handle: what the sound output gave, which differs with sound off.
+    {offsetof(player_rec, scream_sound), sizeof(player_rec::scream_sound)},
 };
 
 // The interpolation list by what each entry moves (an index into the walls' or sectors'
@@ -102,7 +106,7 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
     {actors, sizeof(actor_rec), [] { return SPRITE_LIMIT; }, actor_gaps, 1},
-    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 4},
+    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 5},
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
     TRACE_VALUE(tic_counter),
@@ -113,6 +117,9 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(net_player_count),
     TRACE_VALUE(player_chain_head),
     TRACE_ARRAY(player_chain_next, MAX_PLAYERS),
+    TRACE_VALUE(earthquake_time),
+    TRACE_VALUE(conveyor_push_x),
+    TRACE_VALUE(conveyor_push_y),
     TRACE_ARRAY(moving_sector_x_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_VALUE(moving_sector_point_count),

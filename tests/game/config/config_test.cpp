@@ -26,6 +26,7 @@
 #include "game/config/control.h"
 #include "game/loop/settings.h"
 #include "game/loop/utils.h"
+#include "game/sim/player.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 
@@ -251,6 +252,20 @@ TEST_F(Setup, HandEditedFileFollowsTheReadingRules)
     std::string digest = s.lockout_password;
     read_setup();
     EXPECT_EQ(std::string(game_settings.lockout_password), digest);
+}
+
+TEST_F(Setup, AimModeOfTheOwnPlayer)
+{
+    players_reset();
+    write_text(path(), "[Controls]\nGameMouseAiming = 1\n");
+    read_setup();
+    EXPECT_EQ(players[0].aim_mode, 1);
+    // Written from the own player's record, which the game may have changed.
+    my_player = 2;
+    players[2].aim_mode = 0;
+    EXPECT_EQ(line_of(write_setup(), "GameMouseAiming"), "GameMouseAiming = 0");
+    my_player = 0;
+    players_reset();
 }
 
 TEST_F(Setup, CommandLineChoicesAndTheFile)
