@@ -73,6 +73,17 @@ int32_t encode_input(const input_rec& prev, const input_rec& cur, uint8_t* out);
 // flags announce more than is there (the fields that were there are still stored).
 int32_t decode_input(const input_rec& prev, const uint8_t* bytes, int32_t length, input_rec* out);
 
+// The same for a flag byte kept apart from its fields (the master's packets): the field
+// bytes used, or -1 when fewer than announced are there (those present still stored).
+int32_t decode_fields(const input_rec& prev, uint8_t flags, const uint8_t* fields,
+                      int32_t length, input_rec* out);
+
+// Bytes of the fields a flag byte announces.
+int32_t coded_field_bytes(uint8_t flags);
+
+// Left Alt with F4, or left Ctrl, left Alt and Delete: the quick exit, begun once.
+void check_quick_exit();
+
 // The correction k of the clock for a lag difference x (made every 32 own records).
 int32_t clock_correction(int32_t x);
 

@@ -7,6 +7,7 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
+#include "game/loop/packets.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
 #include "game/sim/interpolation.h"
@@ -269,8 +270,12 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3.-4. The countdowns of the view shake, the remote-sound lock-out and the message
-    // lines join here with their modules.
+    // 3.-4. The countdowns of the view shake and the message lines join here with their
+    // modules.
+    if (remote_sound_lockout > 0)
+    {
+        remote_sound_lockout--;
+    }
 
     // 5.
     tic_counter++;
@@ -304,7 +309,11 @@ bool one_game_tic()
     // 11.-13.
     simulate_game_tic();
 
-    // 14. The prediction check of network games joins here with the prediction.
+    // 14.
+    if (net_player_count > 1 && tic_steps.check_prediction != nullptr)
+    {
+        tic_steps.check_prediction();
+    }
 
     // 15.
     if ((tic_counter & 1) == 0)

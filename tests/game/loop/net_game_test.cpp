@@ -1,0 +1,198 @@
+// Network games of the whole program: copies in their own folders play one game on loopback,
+// each with its own keys, and every copy's trace must be the same tic by tic; through a
+// relay that drops and swaps datagrams as well. Copies that differ in their data stop at the
+// start with the report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "tests/Engine/src/net/net_fixture.h"
+#include "tests/game/loop/net_relay.h"
+#include "tests/sample_archive.h"
+#include "tests/test_support.h"
+
+namespace
+{
+constexpr int TRACE_TICS = 2000;
+constexpr int TAIL_TICS = 40;         // played past the compared tics: the end is not compared
+constexpr int TICK_RATE = 960;        // 240 tics a second
+constexpr int RUN_TIMEOUT_S = 150;
+
+// Scan codes of the default bindings.
+constexpr int KEY_UP = 57416;
+constexpr int KEY_LEFT = 57419;
+constexpr int KEY_RIGHT = 57421;
+constexpr int KEY_RUN = 42;
+constexpr int KEY_FIRE = 29;
+constexpr int KEY_JUMP = 30;
+
+// Copy c walks, turns, runs, fires and jumps in a rhythm of its own.
+std::string key_script(int copy, int last_tic)
+{
+    std::vector<std::tuple<int, int, bool>> keys;
+    auto hold = [&](int scan, int from, int tics) {
+        if (from + tics < last_tic)
+        {
+            keys.emplace_back(from, scan, true);
+            keys.emplace_back(from + tics, scan, false);
+        }
+    };
+    for (int t = 20 + 13 * copy; t < last_tic; t += 170 + 11 * copy)
+    {
+        hold(KEY_UP, t, 60);
+        hold(KEY_LEFT, t + 62, 12 + 3 * copy);
+        hold(KEY_RUN, t + 80, 40);
+        hold(KEY_UP, t + 80, 40);
+        hold(KEY_RIGHT, t + 125, 8 + copy);
+        hold(KEY_FIRE, t + 140, 5);
+        hold(KEY_JUMP, t + 150, 2);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    std::string text;
+    for (const auto& [tic, scan, down] : keys)
+    {
+        text += std::to_string(tic) + " " + std::to_string(scan) + (down ? " down\n" : " up\n");
+    }
+    return text;
+}
+
+struct game_t
+{
+    std::vector<run_result_t> results;
+    std::vector<std::vector<std::string>> traces;
+};
+
+// Runs the copies, each in its own folder, until they end; with a relay they talk through it.
+game_t play(int copies, relay_t* relay, const std::vector<std::string>& extra_args = {})
+{
+    std::vector<std::unique_ptr<temp_dir_t>> dirs;
+    std::vector<uint16_t> ports = free_ports(copies);
+    if (relay != nullptr)
+    {
+        relay->start(ports, 0x5EED0000u + static_cast<uint32_t>(copies));
+    }
+    for (int i = 0; i < copies; i++)
+    {
+        dirs.push_back(std::make_unique<temp_dir_t>());
+        write_sample_archive(dirs.back()->file("brax3d_kit.grp"));
+        write_text(dirs.back()->file("net.cfg"), relay != nullptr ? relay->config(i) : mesh_config(ports, i));
+        write_text(dirs.back()->file("brax3d.cfg"),
+                   "[Screen Setup]\nScreenWidth = 320\nScreenHeight = 200\n[Comm Setup]\nPlayerName = \"Copy" +
+                       std::to_string(i) + "\"\n");
+        write_text(dirs.back()->file("keys.txt"), key_script(i, TRACE_TICS + TAIL_TICS));
+    }
+    game_t game;
+    game.results.resize(copies);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < copies; i++)
+    {
+        runs.emplace_back([&, i] {
+            std::vector<std::string> argv = {BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"};
+            argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+            game.results[i] = run_program_env(
+                argv, dirs[i]->path, "",
+                {"BRAX3D_END_TICS=" + std::to_string(TRACE_TICS + TAIL_TICS), "BRAX3D_TRACE=1",
+                 "BRAX3D_KEYS=" + dirs[i]->file("keys.txt"), "BRAX3D_TICK_RATE=" + std::to_string(TICK_RATE)},
+                RUN_TIMEOUT_S);
+        });
+    }
+    for (std::thread& t : runs)
+    {
+        t.join();
+    }
+    for (const run_result_t& r : game.results)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(r.output);
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.rfind("TIC ", 0) == 0)
+            {
+                lines.push_back(line);
+            }
+        }
+        game.traces.push_back(lines);
+    }
+    return game;
+}
+
+std::string tail(const std::string& text, size_t n = 3000)
+{
+    return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+// Every copy ended by itself, played the compared tics and computed them alike.
+void expect_one_game(const game_t& game)
+{
+    size_t copies = game.results.size();
+    for (size_t i = 0; i < copies; i++)
+    {
+        const run_result_t& r = game.results[i];
+        EXPECT_EQ(r.exit_code, 0) << "copy " << i << ":\n" << tail(r.output) << tail(r.errors);
+        ASSERT_GE(game.traces[i].size(), static_cast<size_t>(TRACE_TICS)) << "copy " << i << ":\n"
+                                                                           << tail(r.output);
+        EXPECT_EQ(r.output.find("Bad game packet"), std::string::npos) << tail(r.output);
+        EXPECT_EQ(r.output.find("INVALID GAME PACKET"), std::string::npos) << tail(r.output);
+        EXPECT_NE(r.output.find("Multiplayer initialized."), std::string::npos);
+        for (size_t j = 0; j < copies; j++)
+        {
+            if (j != i)
+            {
+                EXPECT_NE(r.output.find("' is ready...\n"), std::string::npos) << tail(r.output);
+            }
+        }
+    }
+    for (size_t i = 1; i < copies; i++)
+    {
+        for (int t = 0; t < TRACE_TICS; t++)
+        {
+            if (game.traces[i][t] != game.traces[0][t])
+            {
+                ADD_FAILURE() << "copy " << i << " differs from copy 0 first at " << game.traces[i][t]
+                              << " against " << game.traces[0][t];
+                break;
+            }
+        }
+    }
+    // The players moved: the traced state kept changing.
+    std::set<std::string> distinct(game.traces[0].begin(), game.traces[0].begin() + TRACE_TICS);
+    EXPECT_GT(distinct.size(), static_cast<size_t>(TRACE_TICS / 2));
+}
+
+}
+
+TEST(NetGame, TwoCopiesPlayAlike)
+{
+    expect_one_game(play(2, nullptr));
+}
+
+TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
+{
+    relay_t relay(2, 10, 10);
+    game_t game = play(2, &relay);
+    expect_one_game(game);
+    EXPECT_GT(relay.dropped.load(), 100);
+    EXPECT_GT(relay.swapped.load(), 100);
+}
+
+TEST(NetGame, FourCopiesPlayAlike)
+{
+    expect_one_game(play(4, nullptr));
+}
+
+TEST(NetGame, FourCopiesPlayAlikeThroughLossAndReordering)
+{
+    relay_t relay(4, 10, 10);
+    game_t game = play(4, &relay);
+    expect_one_game(game);
+    EXPECT_GT(relay.dropped.load(), 100);
+    EXPECT_GT(relay.swapped.load(), 100);
+}
