@@ -423,7 +423,7 @@ void timer_service()
             return;
         }
     }
-    if (i - executed_tics >= INPUT_FIFO_SLOTS)
+    if (i - executed_tics >= OWN_RECORDS_AHEAD)
     {
         return;
     }

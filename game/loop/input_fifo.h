@@ -10,8 +10,13 @@
 #include "game/loop/input.h"
 #include "game/loop/settings.h"
 
-constexpr int32_t INPUT_FIFO_SLOTS = 256;
+// The own records run at most OWN_RECORDS_AHEAD ahead of the executed tics, and another
+// player's at most MAX_RECORDS_BEHIND beyond the own: the fifo holds both, so a record that
+// arrives never lands on a slot whose tic is not executed yet.
+constexpr int32_t OWN_RECORDS_AHEAD = 256;
 constexpr int32_t MAX_RECORDS_BEHIND = 200;     // others may lag this far before we wait
+constexpr int32_t INPUT_FIFO_SLOTS = 512;
+static_assert(INPUT_FIFO_SLOTS >= OWN_RECORDS_AHEAD + MAX_RECORDS_BEHIND + 4);
 constexpr int32_t LAG_WINDOW = 32;              // records between lag reports and corrections
 constexpr int32_t LAG_UNSET = 0x7FFFFFFF;
 constexpr int32_t PACKET_BUFFER_SIZE = 576;
@@ -32,7 +37,7 @@ constexpr uint8_t CODE_TURN = 0x04;
 constexpr uint8_t CODE_BITS0 = 0x08;  // then 0x10, 0x20, 0x40 for bytes 1 to 3 of bits
 constexpr uint8_t CODE_LOOK = 0x80;
 
-// Record of player p for tic t at input_fifo[t % 256][p].
+// Record of player p for tic t at input_fifo[t % INPUT_FIFO_SLOTS][p].
 extern input_rec input_fifo[INPUT_FIFO_SLOTS][MAX_PLAYERS];
 extern int32_t input_fifo_end[MAX_PLAYERS];  // records stored per player
 extern input_rec local_input;                // the latest local sample

@@ -164,6 +164,7 @@ static void check_versions(const int16_t* chain, int32_t count)
                     game_settings.player_names[chain[k]], version_record[chain[k]][2],
                     version_record[chain[k]][3]);
     }
+    flush_sent_packets();
     fatal_error(EXIT_FAILURE_CODE, "%s", "");
 }
 
@@ -198,6 +199,8 @@ static void check_data(const int16_t* chain, int32_t count)
         }
         std::printf("                    CON code size: %d\n\n", d.script_code_size);
     }
+    // The others see the same difference once they have everything this machine sent.
+    flush_sent_packets();
     fatal_error(EXIT_FAILURE_CODE, "%s", "");
 }
 

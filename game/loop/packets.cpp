@@ -9,6 +9,7 @@
 
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
+#include "Engine/src/keyboard.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/sys/utils.h"
 #include "game/config/config.h"
@@ -48,6 +49,15 @@ void send_game_packet(int32_t player, const uint8_t* bytes, int32_t length)
     net_post_packet(player, bytes, length);
 }
 
+// Every send goes through the timer service's sender, which start-up points at the transport.
+static void send_to(int32_t player, const uint8_t* bytes, int32_t length)
+{
+    if (input_services.send_packet != nullptr)
+    {
+        input_services.send_packet(player, bytes, length);
+    }
+}
+
 void send_to_others(const uint8_t* bytes, int32_t length)
 {
     int16_t chain[MAX_PLAYERS];
@@ -56,7 +66,7 @@ void send_to_others(const uint8_t* bytes, int32_t length)
     {
         if (chain[k] != my_player)
         {
-            send_game_packet(chain[k], bytes, length);
+            send_to(chain[k], bytes, length);
         }
     }
 }
@@ -80,6 +90,16 @@ bool packets_unacknowledged()
         }
     }
     return false;
+}
+
+void flush_sent_packets()
+{
+    uint32_t deadline = timer_milliseconds() + FLUSH_LIMIT_MS;
+    while (packets_unacknowledged() && timer_milliseconds() < deadline && key_state[KEY_ESCAPE] == 0)
+    {
+        pump_packets();
+        display_yield();
+    }
 }
 
 void send_text_line(const char* text)
@@ -122,7 +142,7 @@ void chat_send_text(int32_t recipient, const char* text)
     }
     else if (recipient != my_player)
     {
-        send_game_packet(recipient, packet, length);
+        send_to(recipient, packet, length);
     }
 }
 

@@ -39,6 +39,7 @@ constexpr int32_t MAX_NAME_CHARS = 10;          // packet 6's player name
 constexpr int32_t MAX_TEXT_LINE = 2048;         // send_text_line, terminator included
 constexpr int32_t MAX_PACKETS_PER_READ = 4096;  // a flood cannot hold the reader forever
 constexpr int32_t REMOTE_SOUND_LOCKOUT_TICS = 7;
+constexpr uint32_t FLUSH_LIMIT_MS = 3000;
 constexpr int16_t SOUND_CHAT = 243;
 
 // What the reader did with a packet.
@@ -81,13 +82,17 @@ void pump_packets();
 // True while a player still in the chain has not acknowledged every packet sent to him.
 bool packets_unacknowledged();
 
+// Before leaving: drives the transport until every player in the chain has acknowledged
+// what was sent to him, for at most FLUSH_LIMIT_MS or until Escape is held.
+void flush_sent_packets();
+
 // Acts on one packet from player sender (0-based).
 packet_result_t handle_game_packet(int16_t sender, const uint8_t* bytes, int32_t length);
 
 // Hands a packet to the transport for one player (the timer service's sender).
 void send_game_packet(int32_t player, const uint8_t* bytes, int32_t length);
 
-// Sends a packet to every other player in the chain.
+// Sends a packet to every other player in the chain (through the timer service's sender).
 void send_to_others(const uint8_t* bytes, int32_t length);
 
 // In a network game, hands the text and its terminator (at most MAX_TEXT_LINE bytes) to the

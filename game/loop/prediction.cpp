@@ -12,6 +12,7 @@
 #include "Engine/src/world.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
+#include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
@@ -27,6 +28,7 @@ constexpr int32_t FALL_LIMIT = 6144;
 constexpr int32_t CROUCH_DROP = 2816;
 constexpr int32_t JUMP_END = 1279;
 constexpr int32_t SURFACE_JUMP_END = 768;
+constexpr int32_t SHRUNK_EYE_DROP = 8192;
 
 predict_state_t predict_state;
 predict_history_t predict_history[INPUT_FIFO_SLOTS];
@@ -74,27 +76,86 @@ static int32_t sine(int32_t a)
     return sine_table[a & 2047];
 }
 
+// What the player tic reads besides the copy: the own player's settings and timers, which
+// the prediction does not change.
 struct predict_range_t
 {
     int32_t ceiling;
     int32_t floor;
+    int32_t floor_here;
     int32_t lotag;
+    bool on_sprite_floor;
+    bool shrunk;
+    bool frozen;
 };
 
-static predict_range_t vertical_range(const predict_state_t& s)
+static predict_range_t vertical_range(predict_state_t& s)
 {
+    const player_rec& p = players[my_player];
     predict_range_t r{};
     int32_t ceiling_hit = 0;
     int32_t floor_hit = 0;
     find_vertical_range(s.x, s.y, s.z, s.sector, &r.ceiling, &ceiling_hit, &r.floor, &floor_hit,
                         RANGE_CLIP_RADIUS, CLIP_MASK_MOVE);
+    r.floor_here = floor_height_at(s.sector, s.x, s.y);
     r.lotag = sectors[s.sector].lotag;
-    int32_t above = abs32(wrap_sub(s.z, floor_height_at(s.sector, s.x, s.y)));
+    int32_t above = abs32(wrap_sub(s.z, r.floor_here));
     if ((floor_hit & HIT_KIND_MASK) == HIT_SECTOR && r.lotag == LOTAG_WATER_SURFACE && above > 13824)
     {
         r.lotag = 0;
     }
+    if ((ceiling_hit & HIT_KIND_MASK) == HIT_SPRITE)
+    {
+        const sprite_rec& c = sprites[ceiling_hit & HIT_INDEX_MASK];
+        if (c.status == STATUS_ACTORS && c.aux >= 0)
+        {
+            r.ceiling = ceiling_height_at(s.sector, s.x, s.y);
+        }
+    }
+    if ((floor_hit & HIT_KIND_MASK) == HIT_SPRITE)
+    {
+        const sprite_rec& f = sprites[floor_hit & HIT_INDEX_MASK];
+        if ((f.cstat & 33) == 33)
+        {
+            r.lotag = 0;
+            r.on_sprite_floor = true;
+        }
+    }
+    int16_t body = p.body_sprite;
+    r.shrunk = body >= 0 && body < SPRITE_LIMIT && sprites[body].scale_y < 32;
     return r;
+}
+
+// The view tips with a sloped floor ahead, and the tip fades.
+static void slope_look(predict_state_t& s, const predict_range_t& r)
+{
+    const sector_rec& sec = sectors[s.sector];
+    if (players[my_player].aim_mode == 0 && s.on_ground != 0 && r.lotag != LOTAG_UNDERWATER &&
+        (sec.floor_flags & SURFACE_SLOPED) != 0)
+    {
+        int32_t x = wrap_add(s.x, sine(s.angle + 512) >> 5);
+        int32_t y = wrap_add(s.y, sine(s.angle) >> 5);
+        int16_t ahead = s.sector;
+        locate_sector(x, y, &ahead);
+        if (ahead >= 0)
+        {
+            int32_t k = floor_height_at(s.sector, x, y);
+            if (ahead == s.sector || abs32(wrap_sub(floor_height_at(ahead, x, y), k)) <= 1024)
+            {
+                s.horizon_offset = static_cast<int16_t>(s.horizon_offset + mulscale(wrap_sub(r.floor_here, k), 160, 16));
+            }
+        }
+    }
+    int32_t v = s.horizon_offset;
+    if (v > 0)
+    {
+        v -= (v >> 3) + 1;
+    }
+    else if (v < 0)
+    {
+        v += ((-v) >> 3) + 1;
+    }
+    s.horizon_offset = static_cast<int16_t>(v);
 }
 
 static void swim(predict_state_t& s, const predict_range_t& r, uint32_t bits)
@@ -139,9 +200,15 @@ static void swim(predict_state_t& s, const predict_range_t& r, uint32_t bits)
 // On foot: falling with gravity, standing at the eye height, crouching, jumping.
 static void walk_vertically(predict_state_t& s, const predict_range_t& r, uint32_t bits)
 {
-    int32_t e = r.lotag == LOTAG_WATER_SURFACE ? 34 : 40;
+    int32_t e = r.lotag == LOTAG_WATER_SURFACE && !r.on_sprite_floor ? (r.shrunk ? 12 : 34) : 40;
     int32_t line = wrap_sub(r.floor, e << 8);
-    if (s.z < line)
+    bool sloped = (sectors[s.sector].floor_flags & SURFACE_SLOPED) != 0;
+    if (s.z < line && (bits & (ACTION_JUMP | ACTION_CROUCH)) == 0 && s.on_ground != 0 && sloped &&
+        wrap_sub(line, s.z) <= 4096)
+    {
+        s.z = line;
+    }
+    else if (s.z < line)
     {
         s.on_ground = 0;
         s.vel_z += gravity + 80;
@@ -166,6 +233,11 @@ static void walk_vertically(predict_state_t& s, const predict_range_t& r, uint32
         else if (s.jump_counter == 0)
         {
             s.z += wrap_sub(wrap_sub(r.floor, e << 7), s.z) >> 1;
+            if (players[my_player].floor_snap_off == 0 && s.z > wrap_sub(r.floor, 4096))
+            {
+                s.z = wrap_sub(r.floor, 4096);
+                s.vel_z >>= 1;
+            }
         }
         if ((bits & ACTION_CROUCH) != 0)
         {
@@ -215,9 +287,24 @@ static void walk_vertically(predict_state_t& s, const predict_range_t& r, uint32
     }
 }
 
-static void turn(predict_state_t& s, const predict_range_t& r, const input_rec& in, int32_t k)
+// Frozen players neither turn nor walk (the landing shake as the vertical step left it).
+static void turn(predict_state_t& s, predict_range_t& r, const input_rec& in, int32_t k)
 {
+    const player_rec& p = players[my_player];
+    bool trip_bomb_set = p.weapon == WEAPON_TRIP_BOMB && (p.weapon_step == 2 || p.weapon_step == 3);
+    r.frozen = p.level_end_timer != 0 || p.freeze_timer > 2 || s.landing_shake != 0 ||
+               p.access_timer > 0 || p.stomp_timer > 0 || trip_bomb_set;
+    if (r.frozen)
+    {
+        s.vel_x = 0;
+        s.vel_y = 0;
+        return;
+    }
     int32_t a = in.turn;
+    if (a == 0)
+    {
+        return;
+    }
     int32_t d = 2 * a;
     if (r.lotag == LOTAG_UNDERWATER)
     {
@@ -234,10 +321,21 @@ static void walk(predict_state_t& s, const predict_range_t& r, const input_rec& 
     {
         return;
     }
+    const player_rec& p = players[my_player];
+    if (r.frozen)
+    {
+        k = 0;
+    }
+    if (p.steroids_amount > 0 && p.steroids_amount < 400 && p.jetpack_on == 0)
+    {
+        k <<= 1;
+    }
     s.vel_x = low32(s.vel_x + static_cast<int64_t>(k) * in.vel_x * 64);
     s.vel_y = low32(s.vel_y + static_cast<int64_t>(k) * in.vel_y * 64);
-    int32_t factor = running_speed;
-    if (s.on_ground != 0 && (bits & ACTION_CROUCH) != 0)
+    int32_t f = running_speed;
+    int32_t factor = f;
+    bool kicking = p.weapon_step > 10 && s.jump_counter == 0;
+    if (s.on_ground != 0 && ((bits & ACTION_CROUCH) != 0 || kicking))
     {
         factor -= 8192;
     }
@@ -252,21 +350,17 @@ static void walk(predict_state_t& s, const predict_range_t& r, const input_rec& 
         s.vel_x = 0;
         s.vel_y = 0;
     }
+    if (r.shrunk)
+    {
+        int32_t small = f - f / 2 + f / 4;
+        s.vel_x = mulscale(s.vel_x, small, 16);
+        s.vel_y = mulscale(s.vel_y, small, 16);
+    }
 }
 
 static void look(predict_state_t& s, const input_rec& in, uint32_t bits)
 {
     bool run = (bits & ACTION_RUN) != 0;
-    int32_t v = s.horizon_offset;
-    if (v > 0)
-    {
-        v -= (v >> 3) + 1;
-    }
-    else if (v < 0)
-    {
-        v += ((-v) >> 3) + 1;
-    }
-    s.horizon_offset = v;
     if ((bits & ACTION_CENTER_VIEW) != 0 || s.landing_shake != 0)
     {
         s.center_timer = 9;
@@ -317,6 +411,31 @@ static void look(predict_state_t& s, const input_rec& in, uint32_t bits)
     s.horizon = s.horizon > HORIZON_MAX ? HORIZON_MAX : (s.horizon < HORIZON_MIN ? HORIZON_MIN : s.horizon);
 }
 
+// The own body sprite stands where the last executed tic left it, behind the copy: the
+// queries of a step leave it out, as the tic's own never meet it around the eye.
+struct body_hidden_t
+{
+    int16_t body;
+    int16_t cstat;
+    body_hidden_t()
+    {
+        body = players[my_player].body_sprite;
+        cstat = 0;
+        if (body >= 0 && body < SPRITE_LIMIT)
+        {
+            cstat = sprites[body].cstat;
+            sprites[body].cstat = 0;
+        }
+    }
+    ~body_hidden_t()
+    {
+        if (body >= 0 && body < SPRITE_LIMIT)
+        {
+            sprites[body].cstat = cstat;
+        }
+    }
+};
+
 void predict_step()
 {
     predict_state_t& s = predict_state;
@@ -330,19 +449,26 @@ void predict_step()
     s.old_horizon_offset = s.horizon_offset;
     if (s.sector >= 0 && s.sector < sector_count)
     {
-        uint32_t bits = in.bits;
+        body_hidden_t hidden;
+        const player_rec& p = players[my_player];
+        uint32_t bits = p.code_entry > 0 ? 0 : in.bits;
         int32_t k = tic_speed_factor();
         predict_range_t r = vertical_range(s);
-        if (r.lotag == LOTAG_UNDERWATER)
+        slope_look(s, r);
+        // Held by another sprite, the player tic leaves the movement out.
+        if (p.holder_sprite == -1)
         {
-            swim(s, r, bits);
+            if (r.lotag == LOTAG_UNDERWATER)
+            {
+                swim(s, r, bits);
+            }
+            else
+            {
+                walk_vertically(s, r, bits);
+            }
+            turn(s, r, in, k);
+            walk(s, r, in, bits, k);
         }
-        else
-        {
-            walk_vertically(s, r, bits);
-        }
-        turn(s, r, in, k);
-        walk(s, r, in, bits, k);
         if (game_settings.no_clip != 0)
         {
             s.x = wrap_add(s.x, s.vel_x >> 14);
@@ -351,9 +477,13 @@ void predict_step()
         }
         else
         {
-            int32_t fd = r.lotag == LOTAG_WATER_SURFACE ? 1024 : 5120;
+            int32_t fd = (r.lotag == LOTAG_WATER_SURFACE || r.on_sprite_floor) ? 1024 : 5120;
             move_with_clipping(&s.x, &s.y, s.z, &s.sector, s.vel_x, s.vel_y, PLAYER_CLIP_RADIUS,
                                1024, fd, CLIP_MASK_MOVE);
+        }
+        if (p.jetpack_on == 0 && r.lotag != LOTAG_WATER_SURFACE && r.lotag != LOTAG_UNDERWATER && r.shrunk)
+        {
+            s.z = wrap_add(s.z, SHRUNK_EYE_DROP);
         }
         look(s, in, bits);
     }

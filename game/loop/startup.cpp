@@ -44,7 +44,6 @@
 constexpr int VERSION_MAJOR = 1;
 constexpr int LEAVING_PUMPS = 8;
 constexpr uint32_t LEAVING_PUMP_MS = 1000;
-constexpr uint32_t LEAVING_ACK_MS = 3000;
 constexpr int VERSION_MINOR = 0;
 
 const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
@@ -301,12 +300,7 @@ static void last_packets()
     }
     // Eight tics are shorter than the transport's resend time-out: what a peer has not
     // acknowledged yet (the records it needs for tics it has not run) is resent until it has.
-    uint32_t deadline = timer_milliseconds() + LEAVING_ACK_MS;
-    while (packets_unacknowledged() && timer_milliseconds() < deadline && key_state[KEY_ESCAPE] == 0)
-    {
-        pump_packets();
-        display_yield();
-    }
+    flush_sent_packets();
 }
 
 void game_exit(const char* message, int code)

@@ -17,6 +17,7 @@
 #include "tests/game/loop/net_relay.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
 
 namespace
 {
@@ -124,7 +125,7 @@ game_t play(int copies, relay_t* relay, const std::vector<std::string>& extra_ar
     return game;
 }
 
-std::string tail(const std::string& text, size_t n = 3000)
+std::string tail(const std::string& text, size_t n = 6000)
 {
     return text.size() > n ? text.substr(text.size() - n) : text;
 }
@@ -195,4 +196,57 @@ TEST(NetGame, FourCopiesPlayAlikeThroughLossAndReordering)
     expect_one_game(game);
     EXPECT_GT(relay.dropped.load(), 100);
     EXPECT_GT(relay.swapped.load(), 100);
+}
+
+TEST(NetGame, CopiesWithOtherDataStopAtTheStart)
+{
+    // Copy 1 adds an archive of its own: both print the report and end as failed.
+    constexpr int COPIES = 2;
+    std::vector<uint16_t> ports = free_ports(COPIES);
+    std::vector<std::unique_ptr<temp_dir_t>> dirs;
+    for (int i = 0; i < COPIES; i++)
+    {
+        dirs.push_back(std::make_unique<temp_dir_t>());
+        write_sample_archive(dirs.back()->file("brax3d_kit.grp"));
+        write_text(dirs.back()->file("net.cfg"), mesh_config(ports, i));
+        write_text(dirs.back()->file("brax3d.cfg"),
+                   "[Comm Setup]\nPlayerName = \"Copy" + std::to_string(i) + "\"\n");
+    }
+    std::vector<uint8_t> extra = grp_build({{"EXTRA.TXT", {'x'}}});
+    grp_force_crc(extra, 0x00C0FFEEu);
+    ASSERT_TRUE(write_file(dirs[1]->file("extra.grp"), extra));
+    std::vector<run_result_t> results(COPIES);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < COPIES; i++)
+    {
+        runs.emplace_back([&, i] {
+            std::vector<std::string> argv = {BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"};
+            if (i == 1)
+            {
+                argv.push_back("/gextra.grp");
+            }
+            results[i] = run_program(argv, dirs[i]->path, "", 60);
+        });
+    }
+    for (std::thread& t : runs)
+    {
+        t.join();
+    }
+    for (int i = 0; i < COPIES; i++)
+    {
+        const std::string& out = results[i].output;
+        EXPECT_EQ(results[i].exit_code, 1) << tail(out);
+        size_t report = out.find("\n*** One or more players do not have the same GRP/CON version:\n\n");
+        ASSERT_NE(report, std::string::npos) << tail(out);
+        std::string rest = out.substr(report);
+        EXPECT_NE(rest.find("Player [COPY0     ] GRP (base)   : FULL 1.3D      CRC=BBC9CE44\n"
+                            "                    CON code size: "),
+                  std::string::npos)
+            << rest;
+        EXPECT_NE(rest.find("Player [COPY1     ] GRP (base)   : FULL 1.3D      CRC=BBC9CE44\n"
+                            "                    GRP (Add-on) : HACK/UNKNOWN   CRC=C0FFEE\n"),
+                  std::string::npos)
+            << rest;
+        EXPECT_EQ(out.find("TIC "), std::string::npos);
+    }
 }
