@@ -298,12 +298,12 @@ bool transport_missed_packet()
     {
         return false;
     }
-    int16_t chain[MAX_PLAYERS];
-    int32_t count = chain_players(chain);
+    int16_t others[MAX_PLAYERS];
+    int32_t count = other_players(others);
     for (int32_t k = 0; k < count; k++)
     {
-        int16_t p = chain[k];
-        if (p != my_player && ((net_main.peers[p].resend_request ^ net_main.peers[p].peer_honoured) & 7) != 0)
+        const net_peer_t& peer = net_main.peers[others[k]];
+        if (((peer.resend_request ^ peer.peer_honoured) & 7) != 0)
         {
             return true;
         }

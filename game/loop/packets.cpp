@@ -58,16 +58,28 @@ static void send_to(int32_t player, const uint8_t* bytes, int32_t length)
     }
 }
 
-void send_to_others(const uint8_t* bytes, int32_t length)
+int32_t other_players(int16_t* out)
 {
     int16_t chain[MAX_PLAYERS];
     int32_t count = chain_players(chain);
+    int32_t n = 0;
     for (int32_t k = 0; k < count; k++)
     {
         if (chain[k] != my_player)
         {
-            send_to(chain[k], bytes, length);
+            out[n++] = chain[k];
         }
+    }
+    return n;
+}
+
+void send_to_others(const uint8_t* bytes, int32_t length)
+{
+    int16_t others[MAX_PLAYERS];
+    int32_t count = other_players(others);
+    for (int32_t k = 0; k < count; k++)
+    {
+        send_to(others[k], bytes, length);
     }
 }
 
@@ -77,14 +89,13 @@ bool packets_unacknowledged()
     {
         return false;
     }
-    int16_t chain[MAX_PLAYERS];
-    int32_t count = chain_players(chain);
+    int16_t others[MAX_PLAYERS];
+    int32_t count = other_players(others);
     for (int32_t k = 0; k < count; k++)
     {
-        int16_t p = chain[k];
+        int16_t p = others[k];
         // A peer whose port refused datagrams lost its address: nothing reaches him.
-        if (p != my_player && net_main.players[p].ip != 0 &&
-            net_main.peers[p].peer_acked < net_main.peers[p].out_queued)
+        if (net_main.players[p].ip != 0 && net_main.peers[p].peer_acked < net_main.peers[p].out_queued)
         {
             return true;
         }
@@ -230,6 +241,18 @@ static int32_t take_record(int16_t player, const uint8_t* bytes, int32_t pos, in
 
 // ---- Input packets ----
 
+// The sender's record from pos on, the rest of the packet its sync bytes.
+static packet_result_t take_sender_record(int16_t s, const uint8_t* b, int32_t pos, int32_t length)
+{
+    pos = take_record(s, b, pos, length);
+    if (pos >= 0)
+    {
+        append_sync_bytes(s, b + pos, length - pos);
+    }
+    repeat_record(s);
+    return PACKET_TAKEN;
+}
+
 // Types 16 and 17: one peer's record, the head's lag report every 32 records, its sync bytes.
 static packet_result_t read_peer_tic(int16_t s, const uint8_t* b, int32_t length)
 {
@@ -263,13 +286,7 @@ static packet_result_t read_peer_tic(int16_t s, const uint8_t* b, int32_t length
         }
         pos += count - 1;
     }
-    pos = take_record(s, b, pos, length);
-    if (pos >= 0)
-    {
-        append_sync_bytes(s, b + pos, length - pos);
-    }
-    repeat_record(s);
-    return PACKET_TAKEN;
+    return take_sender_record(s, b, pos, length);
 }
 
 // Type 1: a slave's record, read by the chain head.
@@ -283,13 +300,7 @@ static packet_result_t read_slave_tic(int16_t s, const uint8_t* b, int32_t lengt
     {
         return drop(s, b, length, "records beyond the input fifo");
     }
-    int32_t pos = take_record(s, b, 1, length);
-    if (pos >= 0)
-    {
-        append_sync_bytes(s, b + pos, length - pos);
-    }
-    repeat_record(s);
-    return PACKET_TAKEN;
+    return take_sender_record(s, b, 1, length);
 }
 
 // Type 0: the master's packet of one tic: lag bytes every 32 records, all flag bytes, then
@@ -301,20 +312,22 @@ static packet_result_t read_master_tic(int16_t s, const uint8_t* b, int32_t leng
         return drop(s, b, length, "a master's tic from a player who is not the master");
     }
     int32_t t = input_fifo_end[s];
-    if (!fifo_has_room(t, executed_tics))
-    {
-        return drop(s, b, length, "records beyond the input fifo");
-    }
     int16_t chain[MAX_PLAYERS];
     int32_t count = chain_players(chain);
     int16_t active[MAX_PLAYERS];
     int32_t active_count = 0;
+    bool room = fifo_has_room(t, executed_tics);
     for (int32_t k = 0; k < count; k++)
     {
         if (player_active[chain[k]] != 0)
         {
             active[active_count++] = chain[k];
+            room = room && (chain[k] == my_player || fifo_has_room(input_fifo_end[chain[k]], executed_tics));
         }
+    }
+    if (!room)
+    {
+        return drop(s, b, length, "records beyond the input fifo");
     }
     int32_t pos = 1;
     if (t % LAG_WINDOW == 0)

@@ -92,6 +92,9 @@ packet_result_t handle_game_packet(int16_t sender, const uint8_t* bytes, int32_t
 // Hands a packet to the transport for one player (the timer service's sender).
 void send_game_packet(int32_t player, const uint8_t* bytes, int32_t length);
 
+// The players of the chain other than this machine's, in chain order; their count.
+int32_t other_players(int16_t* out);
+
 // Sends a packet to every other player in the chain (through the timer service's sender).
 void send_to_others(const uint8_t* bytes, int32_t length);
 

@@ -527,6 +527,22 @@ void check_prediction()
     predict_own_movement();
 }
 
+void prediction_ride(int32_t step)
+{
+    if (net_player_count < 2)
+    {
+        return;
+    }
+    predict_state.z = wrap_add(predict_state.z, step);
+    predict_state.old_z = wrap_add(predict_state.old_z, step);
+    int32_t first = executed_tics > 0 ? executed_tics - 1 : 0;
+    for (int32_t t = first; t < predict_pos && t - first < INPUT_FIFO_SLOTS; t++)
+    {
+        predict_history_t& h = predict_history[t & (INPUT_FIFO_SLOTS - 1)];
+        h.z = wrap_add(h.z, step);
+    }
+}
+
 const predicted_view_t* predicted_view()
 {
     const predict_state_t& s = predict_state;

@@ -53,6 +53,10 @@ void predict_own_movement();
 // on a difference the copy is taken anew and predicted up to the own input_fifo_end.
 void check_prediction();
 
+// The own player rode a moving floor by step in this tic: in a network game the copy and the
+// positions predicted from this tic on move with him.
+void prediction_ride(int32_t step);
+
 // The predicted view of the own player, and its angle (the local input's rotation).
 const predicted_view_t* predicted_view();
 int16_t predicted_angle();

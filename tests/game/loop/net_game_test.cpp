@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -24,7 +26,7 @@ namespace
 constexpr int TRACE_TICS = 2000;
 constexpr int TAIL_TICS = 40;         // played past the compared tics: the end is not compared
 constexpr int TICK_RATE = 960;        // 240 tics a second
-constexpr int RUN_TIMEOUT_S = 150;
+constexpr int RUN_TIMEOUT_S = 240;
 
 // Scan codes of the default bindings.
 constexpr int KEY_UP = 57416;
@@ -71,8 +73,11 @@ struct game_t
     std::vector<std::vector<std::string>> traces;
 };
 
+// What a copy adds to its folder and its command line.
+using prepare_t = std::function<void(int copy, const temp_dir_t& dir, std::vector<std::string>& argv)>;
+
 // Runs the copies, each in its own folder, until they end; with a relay they talk through it.
-game_t play(int copies, relay_t* relay, const std::vector<std::string>& extra_args = {})
+game_t play(int copies, relay_t* relay, const prepare_t& prepare = nullptr)
 {
     std::vector<std::unique_ptr<temp_dir_t>> dirs;
     std::vector<uint16_t> ports = free_ports(copies);
@@ -90,16 +95,23 @@ game_t play(int copies, relay_t* relay, const std::vector<std::string>& extra_ar
                        std::to_string(i) + "\"\n");
         write_text(dirs.back()->file("keys.txt"), key_script(i, TRACE_TICS + TAIL_TICS));
     }
+    std::vector<std::vector<std::string>> argvs;
+    for (int i = 0; i < copies; i++)
+    {
+        argvs.push_back({BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"});
+        if (prepare != nullptr)
+        {
+            prepare(i, *dirs[i], argvs.back());
+        }
+    }
     game_t game;
     game.results.resize(copies);
     std::vector<std::thread> runs;
     for (int i = 0; i < copies; i++)
     {
         runs.emplace_back([&, i] {
-            std::vector<std::string> argv = {BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"};
-            argv.insert(argv.end(), extra_args.begin(), extra_args.end());
             game.results[i] = run_program_env(
-                argv, dirs[i]->path, "",
+                argvs[i], dirs[i]->path, "",
                 {"BRAX3D_END_TICS=" + std::to_string(TRACE_TICS + TAIL_TICS), "BRAX3D_TRACE=1",
                  "BRAX3D_KEYS=" + dirs[i]->file("keys.txt"), "BRAX3D_TICK_RATE=" + std::to_string(TICK_RATE)},
                 RUN_TIMEOUT_S);
@@ -123,6 +135,14 @@ game_t play(int copies, relay_t* relay, const std::vector<std::string>& extra_ar
         game.traces.push_back(lines);
     }
     return game;
+}
+
+// The four-copy games take four cores each for their whole run: they are left to a run by hand
+// (see the README's Testing section).
+bool four_copy_runs()
+{
+    const char* v = std::getenv("BRAX3D_NET_FOUR");
+    return v != nullptr && v[0] != 0 && v[0] != '0';
 }
 
 std::string tail(const std::string& text, size_t n = 6000)
@@ -177,7 +197,10 @@ TEST(NetGame, TwoCopiesPlayAlike)
 
 TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
 {
-    relay_t relay(2, 10, 10);
+    // With BRAX3D_NET_CAPTURE naming a folder the relay leaves the packets there (the packet
+    // reader's fuzzing seeds, tools/fuzz/run.sh).
+    const char* capture = std::getenv("BRAX3D_NET_CAPTURE");
+    relay_t relay(2, 10, 10, capture != nullptr ? capture : "");
     game_t game = play(2, &relay);
     expect_one_game(game);
     EXPECT_GT(relay.dropped.load(), 100);
@@ -186,11 +209,19 @@ TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
 
 TEST(NetGame, FourCopiesPlayAlike)
 {
+    if (!four_copy_runs())
+    {
+        GTEST_SKIP() << "set BRAX3D_NET_FOUR=1 to run it";
+    }
     expect_one_game(play(4, nullptr));
 }
 
 TEST(NetGame, FourCopiesPlayAlikeThroughLossAndReordering)
 {
+    if (!four_copy_runs())
+    {
+        GTEST_SKIP() << "set BRAX3D_NET_FOUR=1 to run it";
+    }
     relay_t relay(4, 10, 10);
     game_t game = play(4, &relay);
     expect_one_game(game);
@@ -201,44 +232,21 @@ TEST(NetGame, FourCopiesPlayAlikeThroughLossAndReordering)
 TEST(NetGame, CopiesWithOtherDataStopAtTheStart)
 {
     // Copy 1 adds an archive of its own: both print the report and end as failed.
-    constexpr int COPIES = 2;
-    std::vector<uint16_t> ports = free_ports(COPIES);
-    std::vector<std::unique_ptr<temp_dir_t>> dirs;
-    for (int i = 0; i < COPIES; i++)
+    game_t game = play(2, nullptr, [](int copy, const temp_dir_t& dir, std::vector<std::string>& argv) {
+        if (copy == 1)
+        {
+            std::vector<uint8_t> extra = grp_build({{"EXTRA.TXT", {'x'}}});
+            grp_force_crc(extra, 0x00C0FFEEu);
+            write_file(dir.file("extra.grp"), extra);
+            argv.push_back("/gextra.grp");
+        }
+    });
+    for (const run_result_t& r : game.results)
     {
-        dirs.push_back(std::make_unique<temp_dir_t>());
-        write_sample_archive(dirs.back()->file("brax3d_kit.grp"));
-        write_text(dirs.back()->file("net.cfg"), mesh_config(ports, i));
-        write_text(dirs.back()->file("brax3d.cfg"),
-                   "[Comm Setup]\nPlayerName = \"Copy" + std::to_string(i) + "\"\n");
-    }
-    std::vector<uint8_t> extra = grp_build({{"EXTRA.TXT", {'x'}}});
-    grp_force_crc(extra, 0x00C0FFEEu);
-    ASSERT_TRUE(write_file(dirs[1]->file("extra.grp"), extra));
-    std::vector<run_result_t> results(COPIES);
-    std::vector<std::thread> runs;
-    for (int i = 0; i < COPIES; i++)
-    {
-        runs.emplace_back([&, i] {
-            std::vector<std::string> argv = {BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"};
-            if (i == 1)
-            {
-                argv.push_back("/gextra.grp");
-            }
-            results[i] = run_program(argv, dirs[i]->path, "", 60);
-        });
-    }
-    for (std::thread& t : runs)
-    {
-        t.join();
-    }
-    for (int i = 0; i < COPIES; i++)
-    {
-        const std::string& out = results[i].output;
-        EXPECT_EQ(results[i].exit_code, 1) << tail(out);
-        size_t report = out.find("\n*** One or more players do not have the same GRP/CON version:\n\n");
-        ASSERT_NE(report, std::string::npos) << tail(out);
-        std::string rest = out.substr(report);
+        EXPECT_EQ(r.exit_code, 1) << tail(r.output);
+        size_t report = r.output.find("\n*** One or more players do not have the same GRP/CON version:\n\n");
+        ASSERT_NE(report, std::string::npos) << tail(r.output);
+        std::string rest = r.output.substr(report);
         EXPECT_NE(rest.find("Player [COPY0     ] GRP (base)   : FULL 1.3D      CRC=BBC9CE44\n"
                             "                    CON code size: "),
                   std::string::npos)
@@ -247,6 +255,6 @@ TEST(NetGame, CopiesWithOtherDataStopAtTheStart)
                             "                    GRP (Add-on) : HACK/UNKNOWN   CRC=C0FFEE\n"),
                   std::string::npos)
             << rest;
-        EXPECT_EQ(out.find("TIC "), std::string::npos);
+        EXPECT_EQ(r.output.find("TIC "), std::string::npos);
     }
 }

@@ -25,15 +25,16 @@ bool is_greeting(const uint8_t* d, int n)
     return n == NET_GREETING_SIZE && d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == NET_GREETING_TYPE;
 }
 
-// The game packets of a datagram as the transport builds it (no checks beyond the bounds).
-void write_packets(const std::string& folder, const uint8_t* d, int n, int& count)
+// The game packets of a datagram as the transport builds it (no checks beyond the bounds),
+// one file each, named by their number and the copy that sent them.
+void write_packets(const std::string& folder, int from, const uint8_t* d, int n, int& count)
 {
     if (n < NET_MIN_DATAGRAM)
     {
         return;
     }
     auto put = [&](const uint8_t* p, int length) {
-        std::string path = folder + "/packet" + std::to_string(count++);
+        std::string path = folder + "/packet" + std::to_string(count++) + "_" + std::to_string(from);
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f != nullptr)
         {
@@ -139,7 +140,7 @@ void relay_t::start(const std::vector<uint16_t>& ports_of_copies, uint32_t seed)
                     }
                     if (!capture_folder.empty())
                     {
-                        write_packets(capture_folder, buffer, n, captured);
+                        write_packets(capture_folder, i, buffer, n, captured);
                     }
                     int roll = next();
                     if (roll < drop_percent)

@@ -207,6 +207,28 @@ TEST_F(Prediction, TheTicsCheckStartsItAgainWhenThePlayerParts)
     EXPECT_EQ(predict_history[29].y, kept.y + 512);
 }
 
+TEST_F(Prediction, RidingAFloorMovesWhatWasPredicted)
+{
+    build(world_t::flat);
+    place_test_player(0, 0, 1024, 2048, 0);
+    input_fifo_end[0] = 10;
+    load_prediction_state();
+    predict_own_movement();
+    executed_tics = 4;
+    int32_t z3 = predict_history[3].z;
+    int32_t z9 = predict_history[9].z;
+    int32_t z2 = predict_history[2].z;
+    int32_t z = predict_state.z;
+    prediction_ride(-512);
+    EXPECT_EQ(predict_history[3].z, z3 - 512);
+    EXPECT_EQ(predict_history[9].z, z9 - 512);
+    EXPECT_EQ(predict_history[2].z, z2);
+    EXPECT_EQ(predict_state.z, z - 512);
+    net_player_count = 1;
+    prediction_ride(-512);
+    EXPECT_EQ(predict_state.z, z - 512);
+}
+
 TEST_F(Prediction, NeverPredictsMoreThanTheFifoHolds)
 {
     build(world_t::flat);
