@@ -207,6 +207,13 @@ TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
     EXPECT_GT(relay.swapped.load(), 100);
 }
 
+TEST(NetGame, TwoCopiesPlayAlikeAsMasterAndSlave)
+{
+    expect_one_game(play(2, nullptr, [](int, const temp_dir_t&, std::vector<std::string>& argv) {
+        argv.push_back("/i0");
+    }));
+}
+
 TEST(NetGame, FourCopiesPlayAlike)
 {
     if (!four_copy_runs())
@@ -257,4 +264,16 @@ TEST(NetGame, CopiesWithOtherDataStopAtTheStart)
             << rest;
         EXPECT_EQ(r.output.find("TIC "), std::string::npos);
     }
+}
+
+TEST(NetGame, FourCopiesPlayAlikeAsMasterAndSlavesThroughLoss)
+{
+    if (!four_copy_runs())
+    {
+        GTEST_SKIP() << "set BRAX3D_NET_FOUR=1 to run it";
+    }
+    relay_t relay(4, 10, 10);
+    expect_one_game(play(4, &relay, [](int, const temp_dir_t&, std::vector<std::string>& argv) {
+        argv.push_back("/i0");
+    }));
 }
