@@ -106,7 +106,8 @@ bool packets_unacknowledged()
 void flush_sent_packets()
 {
     uint32_t deadline = timer_milliseconds() + FLUSH_LIMIT_MS;
-    while (packets_unacknowledged() && timer_milliseconds() < deadline && key_state[KEY_ESCAPE] == 0)
+    while (packets_unacknowledged() && static_cast<int32_t>(timer_milliseconds() - deadline) < 0 &&
+           key_state[KEY_ESCAPE] == 0)
     {
         pump_packets();
         display_yield();

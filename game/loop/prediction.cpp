@@ -142,7 +142,8 @@ static void slope_look(predict_state_t& s, const predict_range_t& r)
             int32_t k = floor_height_at(s.sector, x, y);
             if (ahead == s.sector || abs32(wrap_sub(floor_height_at(ahead, x, y), k)) <= 1024)
             {
-                s.horizon_offset = static_cast<int16_t>(s.horizon_offset + mulscale(wrap_sub(r.floor_here, k), 160, 16));
+                int32_t add = mulscale(wrap_sub(r.floor_here, k), 160, 16);
+                s.horizon_offset = static_cast<int16_t>(s.horizon_offset + add);
             }
         }
     }

@@ -42,9 +42,9 @@
 #include "game/sim/player_tic.h"
 
 constexpr int VERSION_MAJOR = 1;
-constexpr int LEAVING_PUMPS = 8;
-constexpr uint32_t LEAVING_PUMP_MS = 1000;
 constexpr int VERSION_MINOR = 0;
+constexpr int LEAVING_PUMPS = 8;
+constexpr uint32_t LEAVING_PUMP_SLACK_MS = 2;
 
 const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0x983AD923u, "SHAREWARE 1.3D", 11035779},
@@ -284,9 +284,11 @@ static void last_packets()
     for (int k = 0; k < LEAVING_PUMPS; k++)
     {
         int32_t until = wrap_add(game_clock, tic_length());
-        // A clock that stands still (the timer stopped) cannot hold the exit up.
-        uint32_t deadline = timer_milliseconds() + LEAVING_PUMP_MS;
-        while (wrap_sub(game_clock, until) < 0 && timer_milliseconds() < deadline)
+        // A clock that stands still (the timer stopped) cannot hold the exit up longer.
+        uint32_t rate = static_cast<uint32_t>(TickRate > 0 ? TickRate : 1);
+        uint32_t tic_ms = static_cast<uint32_t>(tic_length()) * 1000u / rate;
+        uint32_t deadline = timer_milliseconds() + tic_ms + LEAVING_PUMP_SLACK_MS;
+        while (wrap_sub(game_clock, until) < 0 && static_cast<int32_t>(timer_milliseconds() - deadline) < 0)
         {
             pump_packets();
             display_yield();

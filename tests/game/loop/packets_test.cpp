@@ -117,6 +117,28 @@ bytes_t start_level(uint8_t level, uint8_t episode, uint8_t skill, uint8_t mode)
     return {PACKET_START_LEVEL, level, episode, skill, 1, 0, 1, 1, mode, 1, 0};
 }
 
+// A level start with one byte less, one more, or with the user map's type and no name.
+bytes_t start_level_cut()
+{
+    bytes_t b = start_level(0, 0, 0, 0);
+    b.pop_back();
+    return b;
+}
+
+bytes_t start_level_long()
+{
+    bytes_t b = start_level(0, 0, 0, 0);
+    b.push_back(0);
+    return b;
+}
+
+bytes_t user_map_unnamed()
+{
+    bytes_t b = start_level(7, 0, 2, 0);
+    b[0] = PACKET_START_USER_MAP;
+    return b;
+}
+
 bytes_t user_map(const std::string& name)
 {
     bytes_t b = start_level(7, 0, 2, 0);
@@ -166,13 +188,13 @@ TEST_F(Packets, BadPacketsAreDroppedWithOneLineAndChangeNothing)
         {"a peer's records past the fifo", 2, {PACKET_PEER_TIC, 0}, 1, 1, INPUT_FIFO_SLOTS},
         {"a master's records past the fifo", 0, {PACKET_MASTER_TIC, 0, 0, 0}, 0, 1, INPUT_FIFO_SLOTS},
         {"a slave's records past the fifo", 2, {PACKET_SLAVE_TIC, 0}, 0, 0, INPUT_FIFO_SLOTS},
-        {"a level start of 10 bytes", 0, [] { bytes_t b = start_level(0, 0, 0, 0); b.pop_back(); return b; }()},
-        {"a level start of 12 bytes", 0, [] { bytes_t b = start_level(0, 0, 0, 0); b.push_back(0); return b; }()},
+        {"a level start of 10 bytes", 0, start_level_cut()},
+        {"a level start of 12 bytes", 0, start_level_long()},
         {"level 11", 0, start_level(11, 0, 0, 0)},
         {"episode 5", 0, start_level(0, 4, 0, 0)},
         {"skill 6", 0, start_level(0, 0, 5, 0)},
         {"game type 4", 0, start_level(0, 0, 0, 3)},
-        {"a user map without a name", 0, [] { bytes_t b = start_level(7, 0, 2, 0); b[0] = PACKET_START_USER_MAP; return b; }()},
+        {"a user map without a name", 0, user_map_unnamed()},
         {"a user map of an empty name", 0, user_map("")},
         {"a user map up a folder", 0, user_map("../E1L1.MAP")},
         {"a user map at an absolute path", 0, user_map("/tmp/E1L1.MAP")},
@@ -225,8 +247,8 @@ TEST_F(Packets, PeerTicsLagReportsSyncBytesAndShortPackets)
     input_fifo_end[0] = 9;
     sync_check_count[0] = 4;
     std::string out;
-    ASSERT_EQ(feed(0, {PACKET_FIRST_PEER_TIC, 0xFD, 0x07, CODE_VEL_X | CODE_TURN | 0x10, 0x34, 0x12, 0xF0, 0xAB, 0x55, 0x66},
-                   &out),
+    const uint8_t flags = CODE_VEL_X | CODE_TURN | 0x10;
+    ASSERT_EQ(feed(0, {PACKET_FIRST_PEER_TIC, 0xFD, 0x07, flags, 0x34, 0x12, 0xF0, 0xAB, 0x55, 0x66}, &out),
               PACKET_TAKEN);
     EXPECT_EQ(out, "");
     EXPECT_EQ(executed_tics, 0);
@@ -502,8 +524,8 @@ TEST_F(Packets, FatalPacketsEndTheRunWithTheirText)
     {
         static bytes_t packet;
         packet = c.bytes;
-        run_result_t r = run_in_child([](void*) { handle_game_packet(0, packet.data(), static_cast<int32_t>(packet.size())); },
-                                      nullptr);
+        run_result_t r = run_in_child(
+            [](void*) { handle_game_packet(0, packet.data(), static_cast<int32_t>(packet.size())); }, nullptr);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.output, c.text);
     }
