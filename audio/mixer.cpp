@@ -342,6 +342,12 @@ int32_t MV_EndAllVoices()
     return 0;
 }
 
+int32_t MV_VoicePlaying(int32_t handle)
+{
+    audio_guard_t guard;
+    return MV_Installed && find_voice(handle) != nullptr ? 1 : 0;
+}
+
 int32_t MV_HasRoomFor(int32_t priority)
 {
     audio_guard_t guard;

@@ -155,6 +155,9 @@ int32_t MV_EndAllVoices();
 // Moves a playing voice to the end of the free list, without the done hook or the count.
 void MV_StopVoice(voice_rec* voice);
 
+// 1 when a voice with the handle is playing, else 0.
+int32_t MV_VoicePlaying(int32_t handle);
+
 // 1 when a sound of the priority would get a voice (a free one, or one it may take), else 0.
 int32_t MV_HasRoomFor(int32_t priority);
 

@@ -8,21 +8,6 @@
 #include "audio/mixer.h"
 #include "audio/output.h"
 
-// Holds the audio lock for a scope.
-struct audio_guard_t
-{
-    audio_guard_t()
-    {
-        audio_driver_lock();
-    }
-    ~audio_guard_t()
-    {
-        audio_driver_unlock();
-    }
-    audio_guard_t(const audio_guard_t&) = delete;
-    audio_guard_t& operator=(const audio_guard_t&) = delete;
-};
-
 // A free voice for the priority, taking the oldest playing voice of the lowest priority when
 // none is free and the priority is at least its; cleared, with a new handle; null with error 3.
 voice_rec* mv_take_voice(int32_t priority);

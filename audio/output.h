@@ -60,3 +60,18 @@ void audio_driver_effect(int channel, void* stream, int length, void* user_data)
 // thread around every change to voices, levels and reverb settings.
 void audio_driver_lock();
 void audio_driver_unlock();
+
+// Holds the audio lock for a scope.
+struct audio_guard_t
+{
+    audio_guard_t()
+    {
+        audio_driver_lock();
+    }
+    ~audio_guard_t()
+    {
+        audio_driver_unlock();
+    }
+    audio_guard_t(const audio_guard_t&) = delete;
+    audio_guard_t& operator=(const audio_guard_t&) = delete;
+};

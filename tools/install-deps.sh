@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and a run need; only missing ones.
 set -euo pipefail
-packages=(g++ cmake ninja-build make pkg-config libgtest-dev libsdl2-dev libsdl2-mixer-dev)
+# timgm6mb-soundfont: the General MIDI sound set the music's MIDI synthesizer plays with.
+# xvfb, xdotool, x11-apps: the test that walks the player in a real window under a virtual screen.
+packages=(g++ cmake ninja-build make pkg-config libgtest-dev libsdl2-dev libsdl2-mixer-dev
+    timgm6mb-soundfont xvfb xdotool x11-apps)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -88,17 +88,22 @@ static void sector_palette(sprite_rec& t, int16_t real)
     }
 }
 
+static void set_flip(sprite_rec& t, bool on)
+{
+    t.cstat = static_cast<int16_t>(on ? (t.cstat | CSTAT_FLIP_X) : (t.cstat & ~CSTAT_FLIP_X));
+}
+
+// A frame of views 0..half drawn for a full turn of 2 * half views: the far side mirrored.
+static int32_t folded_view(sprite_rec& t, int32_t k, int32_t half, int32_t full)
+{
+    set_flip(t, k > half);
+    return k > half ? full - k : k;
+}
+
 // The frame of eight views of a sprite turned away from the camera by angle.
 static int32_t eight_way_frame(sprite_rec& t, int32_t camera_angle)
 {
-    int32_t f = ((t.angle - camera_angle + 3200) >> 8) & 7;
-    if (f > 4)
-    {
-        t.cstat = static_cast<int16_t>(t.cstat | CSTAT_FLIP_X);
-        return 8 - f;
-    }
-    t.cstat = static_cast<int16_t>(t.cstat & ~CSTAT_FLIP_X);
-    return f;
+    return folded_view(t, ((t.angle - camera_angle + 3200) >> 8) & 7, 4, 8);
 }
 
 // The view of a sprite seen from the camera: 0..12 from the side it shows.
@@ -414,7 +419,7 @@ static bool by_picture(sprite_rec& t, int16_t real, int32_t cx, int32_t cy, int3
         {
             t.tile = static_cast<int16_t>(flip ? 2617 - (12 - d) : 2605 + d);
         }
-        t.cstat = static_cast<int16_t>(flip ? (t.cstat | CSTAT_FLIP_X) : (t.cstat & ~CSTAT_FLIP_X));
+        set_flip(t, flip);
     }
     else if (pic == 2270 || pic == 2310)
     {
@@ -500,47 +505,20 @@ static void animate_by_script(sprite_rec& t, int16_t real, int32_t cx, int32_t c
         break;
     case 3:
     case 4:
-        k = (((s.angle - cangle) >> 7) + 1) & 7;
-        if (k > 3)
-        {
-            t.cstat = static_cast<int16_t>(t.cstat | CSTAT_FLIP_X);
-            k = 7 - k;
-        }
-        else
-        {
-            t.cstat = static_cast<int16_t>(t.cstat & ~CSTAT_FLIP_X);
-        }
+        k = folded_view(t, (((s.angle - cangle) >> 7) + 1) & 7, 3, 7);
         break;
     case 5:
     {
         int32_t to_camera = vector_angle(wrap_sub(s.x, cx), wrap_sub(s.y, cy));
-        k = ((s.angle - to_camera + 3200) >> 8) & 7;
-        if (k > 4)
-        {
-            t.cstat = static_cast<int16_t>(t.cstat | CSTAT_FLIP_X);
-            k = 8 - k;
-        }
-        else
-        {
-            t.cstat = static_cast<int16_t>(t.cstat & ~CSTAT_FLIP_X);
-        }
+        k = folded_view(t, ((s.angle - to_camera + 3200) >> 8) & 7, 4, 8);
         break;
     }
     case 7:
-        k = side_view(s, cx, cy);
-        if (k >= 7)
-        {
-            t.cstat = static_cast<int16_t>(t.cstat | CSTAT_FLIP_X);
-            k = 12 - k;
-        }
-        else
-        {
-            t.cstat = static_cast<int16_t>(t.cstat & ~CSTAT_FLIP_X);
-        }
+        k = folded_view(t, side_view(s, cx, cy), 6, 12);
         break;
     case 8:
         k = ((s.angle - cangle + 3200) >> 8) & 7;
-        t.cstat = static_cast<int16_t>(t.cstat & ~CSTAT_FLIP_X);
+        set_flip(t, false);
         break;
     default:
         k = 0;

@@ -20,10 +20,13 @@
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
+#include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
@@ -375,10 +378,10 @@ static void scan_markers()
             }
             shade_cycler_rec& c = shade_cyclers[shade_cycler_count++];
             c.sector = s.sector;
-            c.tag = s.lotag;
-            c.shade = s.shade;
-            c.floor_shade = sectors[s.sector].floor_shade;
-            c.hitag = s.hitag;
+            c.phase = s.lotag;
+            c.low_shade = s.shade;
+            c.high_shade = sectors[s.sector].floor_shade;
+            c.tag = s.hitag;
             c.on = s.angle == 1536 ? 1 : 0;
             release_sprite(i);
         }
@@ -803,6 +806,8 @@ void update_view_window()
     }
     int32_t right = frame_width - d - 1;
     set_view_window(d, top, right < d ? d : right, bottom);
+    status_bar_redraw = 1;
+    border_redraw = 1;
 }
 
 // ---- lookup.dat ----
@@ -1258,6 +1263,9 @@ void install_level_services()
     loop_services.reset_inventories = reset_every_inventory;
     loop_services.recompute_view_window = update_view_window;
     is_enemy_seam = is_enemy;
+    script_seams.pick_player_start = pick_player_start;
+    script_seams.reset_player_weapons = reset_player_weapons;
+    script_seams.reset_player_inventory = reset_player_inventory;
 }
 
 void level_reset()

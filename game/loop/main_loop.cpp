@@ -13,6 +13,8 @@
 #include "Engine/src/fixed.h"
 #include "Engine/src/screen_tile.h"
 #include "Engine/src/strutil.h"
+#include "audio/effects.h"
+#include "audio/sound.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/rts.h"
 #include "game/loop/trace.h"
@@ -181,6 +183,8 @@ void main_loop_outer()
             g.start_action = 0;
             return;
         }
+        FX_HaltAll();
+        sound_reset_locks();
         demos_shown = 1;
     }
 }

@@ -11,7 +11,11 @@
 #include "Engine/src/reader.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
+#include "audio/sound.h"
 #include "game/front/game_view.h"
+#include "game/front/overlays.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
@@ -22,6 +26,7 @@
 #include "game/script/script_compile.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_seams.h"
 
 constexpr int32_t SYNC_TEXT_X = 21;
 constexpr int32_t SYNC_TEXT_Y = 95;
@@ -405,4 +410,15 @@ void install_network_services()
     tic_steps.check_prediction = check_prediction;
     game_view_seams.predicted_view = predicted_view;
     local_input_seams.predicted_angle = predicted_angle;
+    sector_seams.prediction_ride = prediction_ride;
+    packet_seams.add_message_line = add_message_line;
+    packet_seams.play_sound = sound_play;
+    packet_seams.redraw_status_bar = [] { status_bar_redraw = 1; };
+    packet_seams.play_remote_sound = start_remote_sound;
+    net_sync_seams.draw_small_text = [](int32_t x, int32_t y, const char* text, int32_t palette,
+                                        int32_t flags) { draw_small_text(x, y, text, palette, flags); };
+    net_sync_seams.draw_player_map_crcs = draw_player_map_crcs;
+    overlay_services.player_map_crc = [](int32_t p) {
+        return p >= 0 && p < MAX_PLAYERS ? static_cast<uint32_t>(map_checksum[p]) : 0u;
+    };
 }

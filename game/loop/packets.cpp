@@ -12,7 +12,10 @@
 #include "Engine/src/keyboard.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/sys/utils.h"
+#include "audio/output.h"
+#include "audio/sound.h"
 #include "game/config/config.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/net_sync.h"
@@ -137,8 +140,8 @@ static void show_message_line(const char* text)
 
 void chat_send_text(int32_t recipient, const char* text)
 {
-    uint8_t packet[1 + MAX_TEXT_CHARS + 1];
-    char line[MAX_TEXT_CHARS + 1];
+    uint8_t packet[1 + MAX_CHAT_CHARS + 1];
+    char line[MAX_CHAT_CHARS + 1];
     std::snprintf(line, sizeof(line), "%s: %s", game_settings.player_names[my_player],
                   text != nullptr ? text : "");
     size_t n = std::strlen(line);
@@ -151,6 +154,7 @@ void chat_send_text(int32_t recipient, const char* text)
     {
         send_to_others(packet, length);
         show_message_line(line);
+        message_y = static_cast<int16_t>(message_y + CHAT_MESSAGE_DROP);
     }
     else if (recipient != my_player)
     {
@@ -520,9 +524,9 @@ static packet_result_t read_level_start(int16_t s, const uint8_t* b, int32_t len
 
 static packet_result_t read_text(const uint8_t* b, int32_t length)
 {
-    char text[MAX_TEXT_CHARS + 1];
+    char text[MAX_CHAT_CHARS + 1];
     int32_t n = 0;
-    while (1 + n < length && n < MAX_TEXT_CHARS && b[1 + n] != 0)
+    while (1 + n < length && n < MAX_CHAT_CHARS && b[1 + n] != 0)
     {
         text[n] = static_cast<char>(b[1 + n]);
         n++;
@@ -562,6 +566,19 @@ static packet_result_t read_name(int16_t s, const uint8_t* b, int32_t length)
     }
     name[n] = 0;
     return PACKET_TAKEN;
+}
+
+void start_remote_sound(int32_t lump, const uint8_t* data, int32_t size)
+{
+    audio_guard_t guard;
+    auto start = size > 0 && data[0] == 'C' ? sound_fx.start_voc_looped : sound_fx.start_wav_looped;
+    int32_t handle = start(data, size, -1, -1, 0, REMOTE_SOUND_VOLUME, REMOTE_SOUND_VOLUME,
+                           REMOTE_SOUND_VOLUME, REMOTE_SOUND_PRIORITY, -lump);
+    // No voice took it: nothing will end it, so its hold goes now.
+    if (handle <= 0)
+    {
+        rts_release_lump(lump);
+    }
 }
 
 static packet_result_t read_remote_sound(int16_t s, const uint8_t* b, int32_t length)

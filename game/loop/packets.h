@@ -33,7 +33,7 @@ constexpr int32_t VERSION_PACKET_SIZE = 10;
 constexpr int32_t MAP_CHECKSUM_PACKET_SIZE = 3;
 constexpr int32_t DATA_CHECKSUMS_PACKET_SIZE = 27;
 
-constexpr int32_t MAX_TEXT_CHARS = 79;          // packet 4's text
+constexpr int32_t MAX_CHAT_CHARS = 79;          // packet 4's text
 constexpr int32_t MAX_USER_MAP_NAME_CHARS = 127;  // packet 8's name (128 bytes with its end)
 constexpr int32_t MAX_NAME_CHARS = 10;          // packet 6's player name
 constexpr int32_t MAX_TEXT_LINE = 2048;         // send_text_line, terminator included
@@ -41,6 +41,9 @@ constexpr int32_t MAX_PACKETS_PER_READ = 4096;  // a flood cannot hold the reade
 constexpr int32_t REMOTE_SOUND_LOCKOUT_TICS = 7;
 constexpr uint32_t FLUSH_LIMIT_MS = 3000;
 constexpr int16_t SOUND_CHAT = 243;
+constexpr int32_t REMOTE_SOUND_VOLUME = 255;
+constexpr int32_t CHAT_MESSAGE_DROP = 8;  // rows the message area moves down after own chat
+constexpr int32_t REMOTE_SOUND_PRIORITY = 255;
 
 // What the reader did with a packet.
 enum packet_result_t
@@ -50,7 +53,8 @@ enum packet_result_t
     PACKET_DROPPED,  // bad: counted in bad_packet_count, one message printed
 };
 
-// Services of other modules the reader calls; a null entry is skipped.
+// Services of other modules the reader calls, pointed at them at start-up (tests record the
+// calls instead); a null entry is skipped.
 struct packet_seams_t
 {
     // A message line on the screen (the text as it came, at most 79 characters).
@@ -85,6 +89,11 @@ bool packets_unacknowledged();
 // Before leaving: drives the transport until every player in the chain has acknowledged
 // what was sent to him, for at most FLUSH_LIMIT_MS or until Escape is held.
 void flush_sent_packets();
+
+// The remote-sound lump's voice through the effect manager, unplaced at full volume (VOC when
+// the data begins with 'C', else WAV); the voice's end releases the lump, a start that fails
+// releases it at once.
+void start_remote_sound(int32_t lump, const uint8_t* data, int32_t size);
 
 // Acts on one packet from player sender (0-based).
 packet_result_t handle_game_packet(int16_t sender, const uint8_t* bytes, int32_t length);

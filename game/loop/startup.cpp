@@ -21,10 +21,15 @@
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "game/config/command_line.h"
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/overlays.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
@@ -37,9 +42,19 @@
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
 #include "game/sim/actors.h"
+#include "game/sim/player.h"
+#include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
+#include "game/script/script_seams.h"
+#include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_seams.h"
+#include "game/sim/sector_install.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/sector_predicates.h"
+#include "game/sim/switches.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -263,8 +278,47 @@ static void start_network()
     }
 }
 
+static int32_t play_unplaced(int16_t sound)
+{
+    sound_play(sound);
+    return 0;
+}
+
+static void play_level_music(int32_t level_index)
+{
+    if (level_index >= 0 && level_index < MAX_LEVELS)
+    {
+        sound_play_music(
+            volume_music[level_index / LEVELS_PER_VOLUME][level_index % LEVELS_PER_VOLUME]);
+    }
+}
+
+// The tic, the interpreter, the picture classes, the player tic and level entry play their sounds and songs
+// through the sound layer; its positions follow the listener every second tic.
+static void connect_sound_layer()
+{
+    level_seams.stop_all_sounds = [] { FX_HaltAll(); };
+    level_seams.reset_sound_locks = sound_reset_locks;
+    level_seams.set_reverb = FX_SetReverbAmount;
+    level_seams.stop_music = [] { music_stop(); };
+    level_seams.play_level_music = play_level_music;
+    level_seams.precache_sounds = [] { sound_precache_level(input_services.receive_packets); };
+    game_tic_seams.sound_update_positions = sound_update_positions;
+    script_seams.sound_play_sprite = sound_play_sprite;
+    script_seams.sound_stop = sound_stop;
+    script_seams.sound_instance_count = sound_instance_count;
+    script_seams.sound_first_owner = sound_first_owner;
+    picture_class_seams.sound_play_sprite = sound_play_sprite;
+    picture_class_seams.sound_play = play_unplaced;
+    player_tic_seams.sound_play_sprite = sound_play_sprite;
+    player_tic_seams.sound_is_playing = sound_is_playing;
+    player_tic_seams.sound_stop_sprite = sound_stop_sprite;
+}
+
 void shutdown_callback()
 {
+    sound_end();
+    music_end();
     timer_stop();
     stop_engine();
     control_close();
@@ -353,6 +407,64 @@ static void prepare_camera_sprites(int32_t x, int32_t y, int32_t, int16_t angle)
     prepare_visible_sprites(x, y, angle, RATIO_FULL);
 }
 
+static void set_camera_distance(int32_t distance, int32_t time)
+{
+    camera_distance = distance;
+    camera_distance_time = time;
+}
+
+// The own player's predicted position and angle, at the last tic and now, for the map.
+static bool predicted_map_view(int32_t* old_x, int32_t* old_y, int32_t* old_angle, int32_t* x,
+                               int32_t* y, int32_t* angle)
+{
+    const predicted_view_t* v =
+        game_view_seams.predicted_view != nullptr ? game_view_seams.predicted_view() : nullptr;
+    if (v == nullptr)
+    {
+        return false;
+    }
+    *old_x = v->old_x;
+    *old_y = v->old_y;
+    *old_angle = v->old_angle;
+    *x = v->x;
+    *y = v->y;
+    *angle = v->angle;
+    return true;
+}
+
+// The colours of a view palette: lookup.dat's water and slime palettes, else the base one.
+static const uint8_t* view_palette_colours(int32_t palette)
+{
+    switch (palette)
+    {
+    case VIEW_PALETTE_WATER:
+        return extra_palettes[PALETTE_WATER];
+    case VIEW_PALETTE_SLIME:
+        return extra_palettes[PALETTE_SLIME];
+    default:
+        return base_palette;
+    }
+}
+
+// The effectors' seams of the modules built; the others stay null until theirs are.
+static void install_effector_services()
+{
+    effector_seams_t& e = effector_seams;
+    e.nearest_player = [](int16_t sprite, int32_t* distance) -> int16_t
+    { return nearest_player(sprites[sprite], distance); };
+    e.find_ceiling_animation = [](int16_t sector) { return find_height_animation(ceiling_value(sector)); };
+    e.sector_sound_trigger = sector_sound_trigger;
+    e.trigger_sector = trigger_sector;
+    e.try_warp_elevator = try_warp_elevator;
+    e.fire_activators = fire_activators;
+    e.toggle_force_fields = toggle_force_fields;
+    e.sound_play_sprite = sound_play_sprite;
+    e.sound_is_playing = sound_is_playing;
+    e.sound_stop_sprite = sound_stop_sprite;
+    e.earthquake_time = &earthquake_time;
+    e.show_player_quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+}
+
 void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
@@ -361,6 +473,29 @@ void install_game_services()
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
     local_input_seams.update_view_window = update_view_window;
+    script_seams.set_camera_distance = set_camera_distance;
+
+    // The fonts, quotes and frame overlays, and what the overlays call in other modules.
+    loop_services.draw_frame_overlays = draw_frame_overlays;
+    auto quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+    auto forced_quote = [](int16_t q, int16_t player, bool force)
+    { show_player_quote(q, player, force ? 1 : 0); };
+    script_seams.show_player_quote = forced_quote;
+    sound_seams.show_player_quote = forced_quote;
+    sector_seams.show_player_quote = forced_quote;
+    level_seams.show_player_quote = quote;
+    player_tic_seams.show_player_quote = quote;
+    local_input_seams.show_player_quote = quote;
+    overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+    overlay_services.reset_sound_locks = sound_reset_locks;
+    overlay_services.draw_camera_view = draw_camera_view;
+    overlay_services.update_view_window = update_view_window;
+    overlay_services.frag_bar_height = frag_bar_height;
+    overlay_services.restart_clock_from_last_tic = [] { game_clock = last_tic_time; };
+    overlay_services.predicted_view = predicted_map_view;
+    overlay_services.view_palette_colours = view_palette_colours;
+    game_tic_seams.update_effectors = update_effectors;
+    install_effector_services();
 }
 
 void program_entry(int argc, char** argv)
@@ -368,6 +503,7 @@ void program_entry(int argc, char** argv)
     install_engine_hooks();
     install_level_services();
     install_game_services();
+    install_sector_logic();
     install_network_services();
 
     // 1. Banner and arguments.
@@ -457,6 +593,13 @@ void program_entry(int argc, char** argv)
         net_mode = 1;
     }
 
+    // 23.
+    std::printf("Checking sound inits.\n");
+    sound_begin();
+    std::printf("Checking music inits.\n");
+    music_begin();
+    connect_sound_layer();
+
     // 24.
     if (autoaim_vote != 0)
     {
@@ -530,6 +673,10 @@ void program_entry(int argc, char** argv)
     {
         game_exit(" ");
     }
+
+    // 36.
+    FX_HaltAll();
+    sound_reset_locks();
 
     // 38.
     main_loop();

@@ -20,11 +20,14 @@
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/loop/local_input.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/switches.h"
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
 
@@ -122,13 +125,35 @@ static uint32_t trace_interpolations(uint32_t crc)
     return crc;
 }
 
+// The sectors, with the ceiling panning of the level's sky sectors left out: the frame
+// overlays turn those skies with the view.
+static uint32_t trace_sectors(uint32_t crc)
+{
+    int32_t n = clamp_count(sector_count, SECTOR_LIMIT);
+    int32_t skies = clamp_count(sky_sector_count, MAX_SKY_SECTORS);
+    for (int32_t i = 0; i < n; i++)
+    {
+        sector_rec s = sectors[i];
+        for (int32_t k = 0; k < skies; k++)
+        {
+            if (sky_sectors[k] == i)
+            {
+                s.ceiling_pan_x = 0;
+                s.ceiling_pan_y = 0;
+            }
+        }
+        crc = crc32_update(&s, sizeof(s), crc);
+    }
+    return crc;
+}
+
 #define TRACE_ARRAY(array, n) {array, static_cast<int32_t>(sizeof(array[0])), [] { return static_cast<int32_t>(n); }, nullptr, 0}
 #define TRACE_VALUE(value) {&value, static_cast<int32_t>(sizeof(value)), [] { return 1; }, nullptr, 0}
 
 // The world, the game's records, the random seeds and the tic counters. The map-seen bits
 // are the renderer's and stay out.
 static const trace_item_t trace_items[] = {
-    TRACE_ARRAY(sectors, clamp_count(sector_count, SECTOR_LIMIT)),
+    {nullptr, 0, nullptr, nullptr, 0, trace_sectors},
     TRACE_ARRAY(walls, clamp_count(wall_count, WALL_LIMIT)),
     TRACE_ARRAY(sprites, SPRITE_LIMIT),
     TRACE_ARRAY(sector_list_head, LIST_HEADS),
@@ -160,6 +185,15 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
+    // The sector logic: running animations (by what they move) and the sound mute. The view
+    // screen drawn and its frame count are frame state.
+    TRACE_VALUE(height_animation_count),
+    TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
+    TRACE_VALUE(sound_trigger_mute),
+    TRACE_VALUE(game_settings.level),
+    TRACE_VALUE(game_settings.chosen_level),
+    TRACE_VALUE(game_settings.level_exit_value),
+    TRACE_VALUE(game_settings.second_level_exit_value),
 };
 
 #undef TRACE_ARRAY

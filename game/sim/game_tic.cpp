@@ -4,8 +4,12 @@
 
 #include <cstring>
 
+#include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "audio/sound.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/packets.h"
 #include "game/loop/trace.h"
@@ -217,6 +221,11 @@ static void remove_quitters()
         }
         game_settings.player_count--;
         net_player_count--;
+        if (net_player_count < 2)
+        {
+            sound_play(177);
+        }
+        status_bar_redraw = 1;
         if (tic_steps.kill_player_now != nullptr)
         {
             tic_steps.kill_player_now(p);
@@ -226,6 +235,12 @@ static void remove_quitters()
         {
             release_sprite(sprite);
         }
+        char name[PLAYER_NAME_LEN + 1];
+        std::memcpy(name, game_settings.player_names[p], PLAYER_NAME_LEN);
+        name[PLAYER_NAME_LEN] = 0;
+        char message[MESSAGE_LINE_SIZE];
+        str_format(message, sizeof(message), "%s is history!", name);
+        add_message_line(message);
         if (kept < 0 && net_mode == 0)
         {
             game_exit(" \nThe 'MASTER/First player' just quit the game.  All\n"
@@ -270,12 +285,13 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3.-4. The countdowns of the view shake and the message lines join here with their
-    // modules.
+    // 3. The countdown of the view shake joins here with its module.
     if (remote_sound_lockout > 0)
     {
         remote_sound_lockout--;
     }
+    // 4.
+    count_down_message_lines();
 
     // 5.
     tic_counter++;

@@ -1,6 +1,8 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
+#include "tools/datakit/kit_sector_map.h"
+
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
     for (kit_member_t& m : list)
@@ -33,6 +35,7 @@ void kit_build_sample(kit_t& kit)
 {
     make_kit_info(kit);
     make_kit_art(kit);
+    make_kit_hud_art(kit);
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
@@ -44,4 +47,7 @@ void kit_build_sample(kit_t& kit)
     make_kit_anm(kit);
     make_kit_rts(kit);
     make_kit_sounds(kit);
+    make_kit_music(kit);
+    make_kit_sector_map(kit);
+    make_kit_effector_map(kit);
 }

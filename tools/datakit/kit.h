@@ -30,6 +30,7 @@ void kit_build_sample(kit_t& kit);
 // Content makers, one per kind (kit_*.cpp).
 void make_kit_info(kit_t& kit);
 void make_kit_art(kit_t& kit);
+void make_kit_hud_art(kit_t& kit);
 void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);
@@ -47,3 +48,7 @@ void make_kit_rts(kit_t& kit);
 // The sample script's sounds, by their file names: tones, noise bursts and chirps in several
 // VOC block kinds and WAV layouts (a file's kind is told by its first byte, not its name).
 void make_kit_sounds(kit_t& kit);
+// A song for every name the script's `music` lines give (after make_kit_script).
+void make_kit_music(kit_t& kit);
+// The effector test map, one cell per effector kind (kit_effector_map.cpp).
+void make_kit_effector_map(kit_t& kit);

@@ -24,3 +24,25 @@ art_tile_t art_draw_tile(int16_t width, int16_t height, int32_t pattern, int32_t
 
 // The bytes of an art file holding tiles first .. first + tiles.size() - 1.
 std::vector<uint8_t> art_build(int32_t first, const std::vector<art_tile_t>& tiles);
+
+// A picture being drawn: transparent where nothing is drawn.
+struct canvas_t
+{
+    int32_t w, h;
+    std::vector<uint8_t> px;  // column-major like the tiles
+};
+
+canvas_t new_canvas(int32_t w, int32_t h);
+art_tile_t tile_of(const canvas_t& c);
+// Colour shade (held to 1..14) of the palette's ramp 0..15.
+uint8_t ramp_colour(int32_t ramp, int32_t shade);
+// One pixel; nothing outside the canvas.
+void plot(canvas_t& c, int32_t x, int32_t y, uint8_t colour);
+// An ellipse lit from the upper left, darker toward the rim.
+void fill_ellipse(canvas_t& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t ramp);
+// A box, corners inclusive, with a lighter top and left edge.
+void fill_box(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ramp,
+              int32_t shade);
+// A line of thick x thick pixels.
+void draw_line(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thick,
+               uint8_t colour);

@@ -9,6 +9,7 @@
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_effector_map.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
 
@@ -155,6 +156,15 @@ kit_map_t kit_sample_level()
     };
     kit_map_t m = map_of_boxes(boxes);
 
+    // The door's faces on both sides show the door.
+    for (wall_rec& w : m.walls)
+    {
+        if (w.other_sector == DOOR)
+        {
+            w.tile = PIC_DOOR;
+        }
+    }
+
     // The lift's switch on the corridor's north wall; the lift's activator shares its tag.
     constexpr int16_t LIFT_CHANNEL = 40;
     wall_rec* sw = wall_between(m, CORRIDOR, 4608, 1024, 8192, 1024);
@@ -201,6 +211,8 @@ kit_map_t kit_sample_level()
     m.start_z = start.z - EYE_HEIGHT;
     m.start_angle = start.angle;
     m.start_sector = start.sector;
+    // A turning island in the lamp room, clear of the room's sprites (its walls are the last).
+    kit_add_turning_island(m, LAMP_ROOM, 7000, 3700, 384, 41);
     return m;
 }
 

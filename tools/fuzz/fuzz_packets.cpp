@@ -47,7 +47,7 @@ static void set_up(uint8_t choice)
     main_loop_reset();
     loop_services = loop_services_t{};
     packet_seams.add_message_line = [](const char* text) {
-        if (std::strlen(text) > MAX_TEXT_CHARS)
+        if (std::strlen(text) > MAX_CHAT_CHARS)
         {
             fail("message line");
         }

@@ -141,7 +141,8 @@ TEST_F(LevelEntry, SampleLevelAlone)
     EXPECT_EQ(count_status(STATUS_SCENERY), 0);
     EXPECT_EQ(count_status(STATUS_ACTORS), 7);
     EXPECT_EQ(count_status(STATUS_SLEEPERS), 4);
-    EXPECT_EQ(count_status(STATUS_EFFECTORS), 2);
+    // The door's timer, the lamp room's flicker, its island's turning effector and pivot.
+    EXPECT_EQ(count_status(STATUS_EFFECTORS), 4);
     EXPECT_EQ(count_status(STATUS_ACTIVATORS), 1);
     EXPECT_EQ(count_status(STATUS_PLAYERS), 1);
     EXPECT_EQ(start_point_count, 7);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Engine/src/cache.h"
+#include "audio/sound.h"
+#include "game/front/text.h"
 #include "game/config/config.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
@@ -505,6 +507,50 @@ TEST_F(Packets, RemoteSoundsPlayWhatTheFileHolds)
     EXPECT_EQ(feed(0, {PACKET_REMOTE_SOUND, 200}), PACKET_IGNORED);
 }
 
+TEST_F(Packets, RemoteSoundsStartThroughTheEffectManager)
+{
+    static std::vector<std::string> starts;
+    static int32_t handle;
+    starts.clear();
+    sound_reset();
+    sound_fx.start_voc_looped = [](const uint8_t*, int32_t length, int32_t loop_start, int32_t,
+                                   int32_t pitch, int32_t volume, int32_t left, int32_t right,
+                                   int32_t priority, int32_t callback) {
+        starts.push_back(std::to_string(length) + " " + std::to_string(loop_start) + " " +
+                         std::to_string(pitch) + " " + std::to_string(volume) + " " +
+                         std::to_string(left) + " " + std::to_string(right) + " " +
+                         std::to_string(priority) + " " + std::to_string(callback));
+        return handle;
+    };
+    sound_fx.start_wav_looped = [](const uint8_t*, int32_t length, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t, int32_t, int32_t, int32_t callback) {
+        starts.push_back("wav " + std::to_string(length) + " " + std::to_string(callback));
+        return handle;
+    };
+    static uint8_t cache_block[1 << 16];
+    cache_reset();
+    start_cache(cache_block, sizeof(cache_block));
+    temp_dir_t dir;
+    ASSERT_TRUE(write_file(dir.file("BRAX.RTS"), rts_build(kit_rts_lumps())));
+    testing::internal::CaptureStdout();
+    RTS_Start(dir.file("BRAX.RTS").c_str());
+    testing::internal::GetCapturedStdout();
+    handle = 5;
+    const uint8_t wav[4] = {'R', 'I', 'F', 'F'};
+    start_remote_sound(3, RTS_GetSound(2), rts_lumps[3].size);
+    start_remote_sound(4, wav, 4);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], std::to_string(rts_lumps[3].size) + " -1 0 255 255 255 255 -3");
+    EXPECT_EQ(starts[1], "wav 4 -4");
+    EXPECT_EQ(rts_lump_locks[3], RTS_LOCK_HELD);
+    // No voice for it: the hold this start took is given back (the first voice's stays).
+    handle = -2;
+    start_remote_sound(3, RTS_GetSound(2), rts_lumps[3].size);
+    EXPECT_EQ(rts_lump_locks[3], RTS_LOCK_HELD);
+    EXPECT_EQ(starts.size(), 3u);
+    sound_reset();
+}
+
 TEST_F(Packets, FatalPacketsEndTheRunWithTheirText)
 {
     const struct
@@ -534,7 +580,9 @@ TEST_F(Packets, FatalPacketsEndTheRunWithTheirText)
 TEST_F(Packets, ChatGoesToEveryoneOrToOnePlayer)
 {
     std::string long_text(100, 'y');
+    int16_t message_row = message_y;
     chat_send_text(-1, long_text.c_str());
+    EXPECT_EQ(message_y, message_row + CHAT_MESSAGE_DROP);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].to, 0);
     EXPECT_EQ(sent[1].to, 2);

@@ -2,6 +2,7 @@
 
 #include "Engine/src/geometry.h"
 #include "Engine/src/tables.h"
+#include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
 #include "game/script/motion.h"
 #include "game/script/script_context.h"
@@ -41,7 +42,10 @@ int16_t place_test_player(int16_t p, int16_t sector, int32_t x, int32_t y, int16
     s.scale_y = 36;
     s.aux = 100;
     s.owner = body;
-    set_test_tile(PICTURE_PLAYER, 40, 72);
+    if (tile_width[PICTURE_PLAYER] == 0)
+    {
+        set_test_tile(PICTURE_PLAYER, 40, 72);
+    }
     actors[body] = actor_rec{};
     actors[body].floor_z = floor;
     actors[body].ceiling_z = sectors[sector].ceiling_height;

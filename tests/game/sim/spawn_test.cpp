@@ -454,3 +454,61 @@ TEST(PictureClass, RecognitionSoundsByPictureAndPalette)
     picture_class_reset();
     clear_test_world();
 }
+
+// Every picture with odd tags, flags and palettes, map-placed and spawned, leaves the lists
+// whole and every field in range (the sanitizers watch the rest). Effectors have their tests.
+TEST_F(Spawn, EveryPictureWithOddTagsIsSetUpSafely)
+{
+    int32_t done = 0;
+    for (int32_t first = 0; first < MAX_PICTURES; first += 1024)
+    {
+        clean_all();
+        add_flat_room(0, 0, 2048, 2048, -16384, 0);
+        add_flat_room(2048, 0, 4096, 2048, -16384, 1024);
+        link_portals();
+        script_actor(3000, 0);
+        script_actor(3001, 3);
+        game_settings.player_count = 1 + (first >> 10) % 3;
+        tripwire_mode = static_cast<uint8_t>(first >> 10);
+        int16_t spawner = map_sprite(3000);
+        for (int32_t p = first; p < first + 1024 && p < MAX_PICTURES; p++)
+        {
+            if (p == PICTURE_EFFECTOR)
+            {
+                continue;
+            }
+            int16_t i = map_sprite(static_cast<int16_t>(p), static_cast<int16_t>(p * 7919),
+                                   static_cast<uint8_t>(p & 31),
+                                   static_cast<int16_t>((p * 37) & 0xFFFF),
+                                   static_cast<int16_t>(p * 104729));
+            sprites[i].vel_y = static_cast<int16_t>(p * 31);
+            sprites[i].shade = static_cast<int8_t>(p & 1 ? 127 : p);
+            ASSERT_EQ(spawn_sprite(-1, i), i) << p;
+            int16_t k = spawn_sprite(spawner, static_cast<int16_t>(p));
+            ASSERT_GE(k, 0) << p;
+            sprites[spawner].vel_y = static_cast<int16_t>(p & 15);
+            ASSERT_LT(sprites[k].status, FREE_LIST) << p;
+            done++;
+        }
+        ASSERT_EQ(check_sprite_lists(), "") << first;
+    }
+    EXPECT_EQ(done, MAX_PICTURES - 1);
+    clean_all();
+    add_flat_room(0, 0, 2048, 2048, -16384, 0);
+    add_flat_room(2048, 0, 4096, 2048, -16384, 1024);
+    link_portals();
+    sectors[0].ceiling_flags = SURFACE_PARALLAX;
+    for (int16_t effect = -3; effect < 140; effect++)
+    {
+        if (effect == 0 || effect == 5 || effect == 6 || effect == 14 || effect == 30)
+        {
+            continue;
+        }
+        int16_t i = effector(static_cast<int16_t>(effect & 1), 1000 + effect, 1000, effect,
+                             static_cast<int16_t>(effect * 331), static_cast<int16_t>(effect * 256));
+        sprites[i].palette = static_cast<uint8_t>(effect & 3);
+        spawn_sprite(-1, i);
+        ASSERT_NE(sprites[i].status, FREE_LIST) << effect;
+    }
+    EXPECT_EQ(check_sprite_lists(), "");
+}
