@@ -67,10 +67,13 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
     // A voice handle: what the sound output gave, which differs with sound off.
     {offsetof(player_rec, scream_sound), sizeof(player_rec::scream_sound)},
-    // The own machine's: what it runs (menu, game, end of level) and the enemies it counted
-    // at level entry.
+    // The own machine's: what it runs (menu, game, end of level), the enemies it counted at
+    // level entry, and the quote it shows its own player (the version at level entry, a
+    // multiplayer save), which the tics count down.
     {offsetof(player_rec, mode_flags), sizeof(player_rec::mode_flags)},
     {offsetof(player_rec, max_kills), sizeof(player_rec::max_kills)},
+    {offsetof(player_rec, quote_index), sizeof(player_rec::quote_index)},
+    {offsetof(player_rec, quote_timer), sizeof(player_rec::quote_timer)},
 };
 constexpr int32_t PLAYER_GAP_COUNT = sizeof(player_gaps) / sizeof(player_gaps[0]);
 

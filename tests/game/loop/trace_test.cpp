@@ -40,6 +40,7 @@ TEST(RunHook, TraceLeavesOutWhatTheViewAndLocalKeysWrite)
         {"view roll", [] { players[0].view_roll = -2; }, false},
         {"own game state", [] { players[0].mode_flags = 8; }, false},
         {"enemies counted at level entry", [] { players[0].max_kills = 3; }, false},
+        {"the own player's quote", [] { players[0].quote_index = 103; players[0].quote_timer = 100; }, false},
         {"a player in no game", [] { players[15].horizon = 1; }, false},
         {"shown picture", [] { actors[4095].shown_picture = 12; }, false},
         {"map-seen bits", [] { map_seen_wall_bits[0] = 0xFF; }, false},
