@@ -37,19 +37,93 @@ int32_t remote_sound_lockout = 0;
 
 static bool reading = false;
 
+// ---- Senders ----
+
+// Packets a player's transport window had no room for, in the order they were sent.
+struct backlog_t
+{
+    int32_t first;
+    int32_t count;
+    int16_t length[BACKLOG_PACKETS];
+    uint8_t bytes[BACKLOG_PACKETS][PACKET_BUFFER_SIZE];
+};
+
+static backlog_t backlog[MAX_PLAYERS];
+
 void packets_reset()
 {
+    for (backlog_t& q : backlog)
+    {
+        q.first = 0;
+        q.count = 0;
+    }
     packet_seams = packet_seams_t{};
     bad_packet_count = 0;
     remote_sound_lockout = 0;
     reading = false;
 }
 
-// ---- Senders ----
+static bool window_full(int32_t player)
+{
+    const net_peer_t& peer = net_main.peers[player];
+    return peer.out_queued - peer.peer_acked >= NET_SEQUENCE_SLOTS;
+}
+
+static void drain_backlog(int32_t player)
+{
+    backlog_t& q = backlog[player];
+    while (q.count > 0 && !window_full(player))
+    {
+        net_post_packet(player, q.bytes[q.first], q.length[q.first]);
+        q.first = (q.first + 1) % BACKLOG_PACKETS;
+        q.count--;
+    }
+}
+
+int32_t packets_waiting(int32_t player)
+{
+    return player >= 0 && player < MAX_PLAYERS ? backlog[player].count : 0;
+}
 
 void send_game_packet(int32_t player, const uint8_t* bytes, int32_t length)
 {
-    net_post_packet(player, bytes, length);
+    // What the transport refuses for good (a bad player or length) it reports itself.
+    if (player < 0 || player >= MAX_PLAYERS || length < 1 || length > PACKET_BUFFER_SIZE)
+    {
+        net_post_packet(player, bytes, length);
+        return;
+    }
+    drain_backlog(player);
+    backlog_t& q = backlog[player];
+    if (q.count == 0 && !window_full(player))
+    {
+        net_post_packet(player, bytes, length);
+        return;
+    }
+    // The player acknowledges too slowly: the packet waits rather than being lost, which
+    // would leave his copy of the game behind for good. An empty packet says nothing that
+    // waiting would keep.
+    if (length == 1 && bytes[0] == PACKET_NOTHING)
+    {
+        return;
+    }
+    if (q.count == BACKLOG_PACKETS)
+    {
+        std::printf("NET: %d packets wait for player %d; one more is lost.\n", BACKLOG_PACKETS, player);
+        return;
+    }
+    int32_t at = (q.first + q.count) % BACKLOG_PACKETS;
+    std::memcpy(q.bytes[at], bytes, static_cast<size_t>(length));
+    q.length[at] = static_cast<int16_t>(length);
+    q.count++;
+}
+
+static void drain_backlogs()
+{
+    for (int32_t p = 0; p < MAX_PLAYERS; p++)
+    {
+        drain_backlog(p);
+    }
 }
 
 // Every send goes through the timer service's sender, which start-up points at the transport.
@@ -98,7 +172,8 @@ bool packets_unacknowledged()
     {
         int16_t p = others[k];
         // A peer whose port refused datagrams lost its address: nothing reaches him.
-        if (net_main.players[p].ip != 0 && net_main.peers[p].peer_acked < net_main.peers[p].out_queued)
+        if (net_main.players[p].ip != 0 &&
+            (net_main.peers[p].peer_acked < net_main.peers[p].out_queued || backlog[p].count > 0))
         {
             return true;
         }
@@ -777,6 +852,7 @@ void receive_packets()
         }
         handle_game_packet(from, buffer, n);
     }
+    drain_backlogs();
 }
 
 void pump_packets()
@@ -792,4 +868,5 @@ void pump_packets()
     for (int32_t k = 0; k < MAX_PACKETS_PER_READ && net_poll_packet(&from, buffer) > 0; k++)
     {
     }
+    drain_backlogs();
 }

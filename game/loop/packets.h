@@ -38,6 +38,7 @@ constexpr int32_t MAX_USER_MAP_NAME_CHARS = 127;  // packet 8's name (128 bytes 
 constexpr int32_t MAX_NAME_CHARS = 10;          // packet 6's player name
 constexpr int32_t MAX_TEXT_LINE = 2048;         // send_text_line, terminator included
 constexpr int32_t MAX_PACKETS_PER_READ = 4096;  // a flood cannot hold the reader forever
+constexpr int32_t BACKLOG_PACKETS = 256;
 constexpr int32_t REMOTE_SOUND_LOCKOUT_TICS = 7;
 constexpr uint32_t FLUSH_LIMIT_MS = 3000;
 constexpr int16_t SOUND_CHAT = 243;
@@ -98,8 +99,13 @@ void start_remote_sound(int32_t lump, const uint8_t* data, int32_t size);
 // Acts on one packet from player sender (0-based).
 packet_result_t handle_game_packet(int16_t sender, const uint8_t* bytes, int32_t length);
 
-// Hands a packet to the transport for one player (the timer service's sender).
+// Hands a packet to the transport for one player (the timer service's sender). While the
+// transport waits for the player to acknowledge NET_SEQUENCE_SLOTS packets, packets wait
+// here (BACKLOG_PACKETS at most) and go in order as acknowledgements come.
 void send_game_packet(int32_t player, const uint8_t* bytes, int32_t length);
+
+// Packets waiting for room in the player's transport window.
+int32_t packets_waiting(int32_t player);
 
 // The players of the chain other than this machine's, in chain order; their count.
 int32_t other_players(int16_t* out);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Engine/src/cache.h"
+#include "Engine/src/net/socket.h"
+#include "Engine/src/net/udp.h"
 #include "audio/sound.h"
 #include "game/front/text.h"
 #include "game/config/config.h"
@@ -21,6 +23,7 @@
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
+#include "tests/Engine/src/net/net_fixture.h"
 #include "tests/game/loop/loop_state.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -575,6 +578,54 @@ TEST_F(Packets, FatalPacketsEndTheRunWithTheirText)
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.output, c.text);
     }
+}
+
+TEST_F(Packets, PacketsWaitForRoomInThePlayersTransportWindow)
+{
+    static std::vector<bytes_t> datagrams;
+    datagrams.clear();
+    set_chain({0, 1}, 2);
+    my_player = 0;
+    net_transport_t& t = net_main;
+    net_transport_reset(t);
+    t.sock = sock_open_udp();  // never bound: what is sent goes to the seam
+    ASSERT_TRUE(sock_set_blocking(t.sock, false));
+    t.gcom = new gcom_t{};
+    t.gcom->own_number = 1;
+    t.gcom->player_count = 2;
+    t.players[1].ip = LOOPBACK;
+    t.players[1].port = 9;
+    t.clock = [] { return 0; };
+    t.datagram_out = [](net_transport_t&, const uint8_t* d, int n, uint32_t, uint16_t) {
+        datagrams.emplace_back(d, d + n);
+        return n;
+    };
+    t.handshake_done = true;
+    // 256 packets the player has not acknowledged fill his window.
+    const uint8_t ready = PACKET_READY;
+    for (int k = 0; k < NET_SEQUENCE_SLOTS; k++)
+    {
+        send_game_packet(1, &ready, 1);
+    }
+    EXPECT_EQ(packets_waiting(1), 0);
+    size_t sent_before = datagrams.size();
+    const uint8_t name[] = {PACKET_PLAYER_NAME, 0, 'X', 0};
+    const uint8_t nothing = PACKET_NOTHING;
+    send_game_packet(1, name, sizeof(name));
+    send_game_packet(1, &nothing, 1);
+    EXPECT_EQ(packets_waiting(1), 1);
+    EXPECT_EQ(datagrams.size(), sent_before);
+    EXPECT_TRUE(packets_unacknowledged());
+    // His acknowledgement makes room: the waiting packet goes at the next read.
+    t.peers[1].peer_acked = NET_SEQUENCE_SLOTS;
+    testing::internal::CaptureStdout();
+    receive_packets();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(packets_waiting(1), 0);
+    ASSERT_GT(datagrams.size(), sent_before);
+    const bytes_t& d = datagrams.back();
+    EXPECT_EQ(bytes_t(d.begin() + NET_HEADER_SIZE, d.end() - NET_CRC_SIZE), bytes_t(name, name + sizeof(name)));
+    net_transport_reset(t);
 }
 
 TEST_F(Packets, ChatGoesToEveryoneOrToOnePlayer)
