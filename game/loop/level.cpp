@@ -29,6 +29,8 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
@@ -221,6 +223,8 @@ void reset_player_counters(int16_t p)
     players[p].max_kills = 0;
     players[p].secrets = 0;
     players[p].max_secrets = 0;
+    // The level statistics show it as the time the level took.
+    players[p].tic_count = 0;
 }
 
 static void reset_every_inventory()
@@ -512,9 +516,11 @@ static void scan_walls()
         }
         else if (is_animated_wall_picture(w.tile))
         {
-            if (lockout)
+            if (lockout && (w.tile == 1280 || w.tile == 1289 || w.tile == 1298))
             {
-                w.tile = w.tile == 1280 ? 1293 : (w.tile == 1289 || w.tile == 1298 ? 268 : w.tile);
+                // The extra keeps the picture, so turning the lock-out off (or a load) restores it.
+                w.aux = w.tile;
+                w.tile = w.tile == 1280 ? 1293 : 268;
             }
             add_animated_wall(i);
         }
@@ -554,6 +560,7 @@ void prelevel_scan(uint8_t state)
     (void)state;
     // 1.
     level_tables_reset();
+    debris_reset();
     call(level_seams.clear_height_animations);
     reset_player_counters(0);
     // 2.-7.
@@ -1193,6 +1200,7 @@ void enter_level(uint8_t state)
     g.level_in_play = static_cast<int16_t>(g.level + 1);
     tic_random = 0;
     reset_net_state();
+    bots_level_start();
     // 16.
     save_old_interpolations();
     // 17.

@@ -28,7 +28,9 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
+#include "game/front/screens.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
@@ -41,7 +43,9 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/player.h"
 #include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
@@ -52,6 +56,7 @@
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_seams.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/sector_predicates.h"
 #include "game/sim/switches.h"
@@ -366,7 +371,19 @@ void game_exit(const char* message, int code)
     last_packets();
     if (!quick_exit_started)
     {
+        game_settings_t& g = game_settings;
+        // The screens need a video mode: an exit before it leaves them out.
+        bool screens = graphics_mode != 0;
+        if (screens && start_player_count > 1 && g.chosen_record != 2 && g.level_in_play >= 0 &&
+            g.game_mode != MODE_COOPERATIVE && text[0] == ' ')
+        {
+            show_bonus_screen(1);
+        }
         net_shutdown();
+        if (screens && text[0] != 0 && text[1] != 'V' && text[1] != 'Y' && g.show_cinematics != 0)
+        {
+            show_exit_pictures();
+        }
     }
     run_shutdown_hook();
     if (text[0] != 0)
@@ -469,6 +486,7 @@ void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
     input_services.sample_local_input = sample_own_input;
+    input_services.computer_player_input = request_bot_input;
     loop_services.draw_game_view = draw_game_view;
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
@@ -496,14 +514,23 @@ void install_game_services()
     overlay_services.view_palette_colours = view_palette_colours;
     game_tic_seams.update_effectors = update_effectors;
     install_effector_services();
+
+    // The menus: the overlays run them, Escape and the script open them.
+    install_menus();
 }
 
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    // The control tables' start-up state (unbound buttons and axes, the display's devices);
+    // the setup file fills them in at step 12.
+    control_reset();
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
+    install_screen_services();
+    install_actor_updates();
     install_network_services();
 
     // 1. Banner and arguments.

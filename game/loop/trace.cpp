@@ -18,9 +18,12 @@
 #include "game/front/game_view.h"
 #include "game/loop/local_input.h"
 #include "game/loop/settings.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
-#include "game/loop/local_input.h"
+#include "game/sim/health.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"
@@ -55,10 +58,29 @@ static int32_t clamp_count(int32_t n, int32_t limit)
     return n < 0 ? 0 : (n > limit ? limit : n);
 }
 
-// Written by the view (the picture it shows).
-static const trace_gap_t actor_gaps[] = {
-    {offsetof(actor_rec, shown_picture), sizeof(actor_rec::shown_picture)},
-};
+// The game records of the sprites, without what this machine alone writes: the picture the
+// view shows; a view screen's frame count (the frame drawing counts it); a sound spot's
+// sounding flag and the sound setting it saw, which follow this machine's voices and setup.
+static uint32_t trace_actors(uint32_t crc)
+{
+    for (int32_t i = 0; i < SPRITE_LIMIT; i++)
+    {
+        actor_rec a = actors[i];
+        a.shown_picture = 0;
+        const sprite_rec& s = sprites[i];
+        if (s.tile == 499 || s.tile == 502)
+        {
+            a.state[0] = 0;
+        }
+        if (s.tile == 5 && s.status == STATUS_SOUND_SPOTS)
+        {
+            a.state[0] = 0;
+            a.state[1] = 0;
+        }
+        crc = crc32_update(&a, sizeof(a), crc);
+    }
+    return crc;
+}
 // Written by the view or by local keys.
 static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, visibility), sizeof(player_rec::visibility)},
@@ -165,10 +187,11 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(sector_list_next, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
-    {actors, sizeof(actor_rec), [] { return SPRITE_LIMIT; }, actor_gaps, 1},
+    {nullptr, 0, nullptr, nullptr, 0, trace_actors},
     {nullptr, 0, nullptr, nullptr, 0, trace_players},
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
+    TRACE_VALUE(monster_mode),
     TRACE_VALUE(tic_counter),
     TRACE_VALUE(tic_clock),
     TRACE_VALUE(executed_tics),
@@ -189,7 +212,8 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
     // The sector logic: running animations (by what they move) and the sound mute. The view
-    // screen drawn and its frame count are frame state.
+    // screen drawn (camera_screen, which the standables' update sets and clears by the
+    // screens' frame counts) and those counts are frame state.
     TRACE_VALUE(height_animation_count),
     TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
     TRACE_VALUE(sound_trigger_mute),
@@ -197,6 +221,20 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(game_settings.chosen_level),
     TRACE_VALUE(game_settings.level_exit_value),
     TRACE_VALUE(game_settings.second_level_exit_value),
+    // Weapons and damage: the kept decals and the frag table.
+    TRACE_ARRAY(decal_ring, DECAL_RING_LIMIT),
+    TRACE_VALUE(decal_ring_index),
+    TRACE_ARRAY(frag_table, MAX_PLAYERS),
+    // The computer players' thinking (their records themselves are in the players' moves).
+    TRACE_ARRAY(bot_target, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_x, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_y, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_z, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_sector, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_wall, MAX_PLAYERS),
+    TRACE_ARRAY(bot_item, MAX_PLAYERS),
+    TRACE_ARRAY(bot_bumps, MAX_PLAYERS),
+    TRACE_VALUE(bot_random_seed),
 };
 
 #undef TRACE_ARRAY

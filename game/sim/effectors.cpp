@@ -70,7 +70,7 @@ int32_t riding_players(int16_t sector, int16_t* out)
     return k;
 }
 
-int16_t player_of_body(int16_t sprite)
+int16_t chain_player_of_body(int16_t sprite)
 {
     int16_t chain[MAX_PLAYERS];
     int32_t n = chain_players(chain);

@@ -68,7 +68,7 @@ bool sprite_ok(int32_t sprite);  // 0..4095 and not free
 int32_t riding_players(int16_t sector, int16_t* out);
 
 // The player whose body is the sprite, or -1.
-int16_t player_of_body(int16_t sprite);
+int16_t chain_player_of_body(int16_t sprite);
 
 // Sprites of the sector other than effectors and pictures 1 and 6.
 bool is_carried(int16_t k);

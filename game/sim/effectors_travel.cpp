@@ -373,7 +373,7 @@ static void warp_riders(int16_t i, int16_t target)
         {
             continue;
         }
-        int16_t p = o.status == STATUS_PLAYERS && o.owner >= 0 ? player_of_body(k) : -1;
+        int16_t p = o.status == STATUS_PLAYERS && o.owner >= 0 ? chain_player_of_body(k) : -1;
         if (p >= 0)
         {
             player_rec& pl = players[p];
@@ -416,7 +416,7 @@ static void warp_elevator(int16_t i)
         {
             continue;
         }
-        int16_t p = o.status == STATUS_PLAYERS && o.owner >= 0 ? player_of_body(static_cast<int16_t>(k)) : -1;
+        int16_t p = o.status == STATUS_PLAYERS && o.owner >= 0 ? chain_player_of_body(static_cast<int16_t>(k)) : -1;
         if (p >= 0)
         {
             players[p].pos_z = wrap_add(players[p].pos_z, w);

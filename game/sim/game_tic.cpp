@@ -8,12 +8,14 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "audio/sound.h"
+#include "game/front/game_view.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/packets.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
+#include "game/sim/bots.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "game/loop/startup.h"
@@ -285,7 +287,11 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3. The countdown of the view shake joins here with its module.
+    // 3. The view shake and the remote-sound lock-out count down.
+    if (earthquake_time > 0)
+    {
+        earthquake_time--;
+    }
     if (remote_sound_lockout > 0)
     {
         remote_sound_lockout--;
@@ -301,6 +307,8 @@ bool one_game_tic()
     {
         tic_input[chain[k]] = input_fifo[executed_tics & (INPUT_FIFO_SLOTS - 1)][chain[k]];
     }
+    // The computer players make their records here, from the world the last tic left.
+    fill_bot_records();
     executed_tics++;
 
     // 7.

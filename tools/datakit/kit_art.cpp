@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Engine/src/pixels.h"
+#include "Engine/src/reader.h"
 #include "Engine/src/tiles.h"
 
 int32_t art_anim_word(int32_t frames, int32_t kind, int32_t offset_x, int32_t offset_y,
@@ -108,6 +111,104 @@ std::vector<uint8_t> art_build(int32_t first, const std::vector<art_tile_t>& til
         b.insert(b.end(), t.pixels.begin(), t.pixels.end());
     }
     return b;
+}
+
+static std::string art_file_name(int32_t number)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "TILES%03d.ART", number);
+    return name;
+}
+
+static const kit_member_t* find_member(const kit_t& kit, const std::string& name)
+{
+    for (const kit_member_t& m : kit.members)
+    {
+        if (m.name == name)
+        {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+std::map<int32_t, art_tile_t> kit_art_tiles(const kit_t& kit)
+{
+    std::map<int32_t, art_tile_t> found;
+    for (int32_t a = 0;; a++)
+    {
+        const std::string name = art_file_name(a);
+        const kit_member_t* m = find_member(kit, name);
+        if (m == nullptr)
+        {
+            break;
+        }
+        reader_t r = reader_make(m->bytes.data(), m->bytes.size());
+        read_u32le(r);
+        read_u32le(r);
+        int32_t first = static_cast<int32_t>(read_u32le(r));
+        int32_t last = static_cast<int32_t>(read_u32le(r));
+        int32_t n = last - first + 1;
+        if (r.failed || first < 0 || n <= 0 || last >= TILE_LIMIT)
+        {
+            std::fprintf(stderr, "datakit: %s is not an art file\n", name.c_str());
+            std::abort();
+        }
+        std::vector<art_tile_t> tiles(static_cast<size_t>(n));
+        for (art_tile_t& t : tiles)
+        {
+            t.width = read_s16le(r);
+        }
+        for (art_tile_t& t : tiles)
+        {
+            t.height = read_s16le(r);
+        }
+        for (art_tile_t& t : tiles)
+        {
+            t.anim = read_s32le(r);
+        }
+        for (int32_t i = 0; i < n; i++)
+        {
+            art_tile_t& t = tiles[static_cast<size_t>(i)];
+            t.pixels.resize(static_cast<size_t>(std::max(0, t.width * t.height)));
+            read_bytes(r, t.pixels.data(), t.pixels.size());
+            found[first + i] = t;
+        }
+        if (r.failed)
+        {
+            std::fprintf(stderr, "datakit: %s is short\n", name.c_str());
+            std::abort();
+        }
+    }
+    return found;
+}
+
+std::string kit_add_tiles(kit_t& kit, const std::map<int32_t, art_tile_t>& pictures)
+{
+    if (pictures.empty())
+    {
+        return "";
+    }
+    const std::map<int32_t, art_tile_t> earlier = kit_art_tiles(kit);
+    int32_t number = 0;
+    while (find_member(kit, art_file_name(number)) != nullptr)
+    {
+        number++;
+    }
+    const int32_t first = pictures.begin()->first;
+    const int32_t last = pictures.rbegin()->first;
+    std::vector<art_tile_t> run;
+    for (int32_t i = first; i <= last; i++)
+    {
+        auto own = pictures.find(i);
+        auto old = earlier.find(i);
+        run.push_back(own != pictures.end()   ? own->second
+                      : old != earlier.end() ? old->second
+                                             : art_tile_t{0, 0, 0, {}});
+    }
+    const std::string name = art_file_name(number);
+    kit_add(kit, name, art_build(first, run));
+    return name;
 }
 
 // Four frames of an animation of the given kind: the first tile carries the word (three

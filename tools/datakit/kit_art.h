@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "tools/datakit/kit.h"
@@ -24,6 +26,16 @@ art_tile_t art_draw_tile(int16_t width, int16_t height, int32_t pattern, int32_t
 
 // The bytes of an art file holding tiles first .. first + tiles.size() - 1.
 std::vector<uint8_t> art_build(int32_t first, const std::vector<art_tile_t>& tiles);
+
+// Every tile of the kit's art files TILES000.ART onward, as the engine's loader sees them: files
+// in number order up to the first missing one, a later file's tile replacing an earlier one's.
+std::map<int32_t, art_tile_t> kit_art_tiles(const kit_t& kit);
+
+// Appends the pictures as the next art file after the kit's last; the file covers the run from
+// the lowest to the highest number given and keeps the earlier files' tiles in its gaps, so
+// makers of art can add pictures anywhere in any order without blanking each other's. Returns
+// the member's name.
+std::string kit_add_tiles(kit_t& kit, const std::map<int32_t, art_tile_t>& pictures);
 
 // A picture being drawn: transparent where nothing is drawn.
 struct canvas_t

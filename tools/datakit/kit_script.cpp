@@ -3,13 +3,15 @@
 #include <string>
 
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_weapons.h"
 
 static const char* const game_con = R"(// Lantern Works: the sample game of brax3d's data kit.
 /* The main script file. The names come first (NAMES.CON, which
-   includes the texts in TEXTS.CON), then the actors (ACTORS.CON),
-   and last the game-wide settings. */
+   includes the texts in TEXTS.CON), the weapons (WEAPONS.CON), then the
+   actors (ACTORS.CON), and last the game-wide settings. */
 
 include NAMES.CON
+include WEAPONS.CON
 include ACTORS.CON
 
 // Visibility, impact damage, top health, starting armour, actor and item
@@ -113,6 +115,13 @@ definesound SND_LANDING   landing.voc  0   0     60  0    0
 definesound SND_SQUELCH   squelch.voc  -50 50    70  8    0
 definesound SND_LOW_HEALTH lowheart.voc 0  0     250 4    0
 definesound SND_LAST      lastbell.voc 0   0     5   0    0
+// The menus' sounds: the quit, one for each skill and the way back.
+definesound 21            groan.voc    0   0     100 0    0
+definesound 227           step.voc     0   0     100 0    0
+definesound 195           thud.voc     0   0     100 0    0
+definesound 107           clank.voc    0   0     100 0    0
+definesound 226           zap.voc      0   0     100 0    0
+definesound 243           chime.voc    0   0     100 0    0
 
 music 0 title.mid bonus.mid briefing.mid finale.mid
 music 1 works1.mid works2.mid works3.mid works4.mid works5.mid works6.mid
@@ -380,24 +389,11 @@ actor COGWHEEL 0 A_REWIND MV_STILL
 enda
 )";
 
-static std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
-
 void make_kit_script(kit_t& kit)
 {
-    kit_add_text(kit, "GAME.CON", crlf(game_con));
-    kit_add_text(kit, "NAMES.CON", crlf(names_con));
-    kit_add_text(kit, "TEXTS.CON", crlf(texts_con));
-    kit_add_text(kit, "ACTORS.CON", crlf(actors_con));
+    kit_add_text(kit, "GAME.CON", kit_crlf(game_con));
+    kit_add_text(kit, "NAMES.CON", kit_crlf(names_con));
+    kit_add_text(kit, "TEXTS.CON", kit_crlf(texts_con));
+    kit_add_text(kit, "ACTORS.CON", kit_crlf(actors_con));
+    make_kit_weapon_script(kit);
 }

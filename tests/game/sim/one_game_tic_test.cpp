@@ -13,6 +13,7 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/front/game_view.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
@@ -143,6 +144,18 @@ TEST_F(OneGameTic, StepsRunInOrderOverTheTicsRecords)
     EXPECT_EQ(calls, (std::vector<std::string>{"special0", "special1"}));
     EXPECT_EQ(random_seed, kept);
     EXPECT_EQ(executed_tics, 3);
+}
+
+TEST_F(OneGameTic, TheViewShakeCountsDownToZero)
+{
+    set_chain({0}, 0);
+    fill_records(4, {0});
+    earthquake_time = 2;
+    one_game_tic();
+    EXPECT_EQ(earthquake_time, 1);
+    one_game_tic();
+    one_game_tic();
+    EXPECT_EQ(earthquake_time, 0);
 }
 
 TEST_F(OneGameTic, TicLengthNeverFallsBelowOneTick)

@@ -62,10 +62,10 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     std::string out = testing::internal::GetCapturedStdout();
     archive_reset();
     EXPECT_EQ(out, "Compiling: 'GAME.CON'.\nIncluding: 'NAMES.CON'.\nIncluding: 'TEXTS.CON'.\n"
-                   "Including: 'ACTORS.CON'.\nCode Size:2128 bytes(83 labels).\n"
-                   "Con version: Looks like v13\n");
-    EXPECT_EQ(script_code_size, 532);
-    EXPECT_EQ(label_count, 83);
+                   "Including: 'WEAPONS.CON'.\nIncluding: 'ACTORS.CON'.\n"
+                   "Code Size:2540 bytes(98 labels).\nCon version: Looks like v13\n");
+    EXPECT_EQ(script_code_size, 635);
+    EXPECT_EQ(label_count, 98);
 
     for (int picture : {1405, 6000, 6030, 6060, 6100, 6101, 6102, 6130, 6140})
     {
@@ -91,13 +91,13 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     {
         quotes += q[0] != 0;
     }
-    EXPECT_EQ(quotes, 7);
+    EXPECT_EQ(quotes, 15);
     int sounds = 0;
     for (const sound_entry_t& s : sound_table)
     {
         sounds += s.file_name[0] != 0;
     }
-    EXPECT_EQ(sounds, 14);
+    EXPECT_EQ(sounds, 40);
     int levels = 0;
     for (const char* f : level_file_names)
     {
@@ -215,7 +215,7 @@ TEST(KitScript, WhatTheScriptNamesIsInTheSampleArchive)
     {
         shown.push_back({label_value(actor), label_value(action)});
     }
-    EXPECT_EQ(shown.size(), 13u);
+    EXPECT_EQ(shown.size(), 24u);
     for (const auto& [p, address] : shown)
     {
         EXPECT_TRUE(has_picture(p)) << p;
