@@ -36,6 +36,7 @@ uint8_t version_record[MAX_PLAYERS][VERSION_RECORD_SIZE];
 data_record_t data_record[MAX_PLAYERS];
 int32_t map_checksum[MAX_PLAYERS];
 uint8_t ready_count[MAX_PLAYERS];
+uint8_t autoaim_agreed[MAX_PLAYERS];
 int32_t sync_compared = 0;
 uint8_t out_of_sync = 0;
 net_sync_seams_t net_sync_seams;
@@ -46,6 +47,7 @@ void net_sync_reset()
     std::memset(data_record, 0, sizeof(data_record));
     std::memset(map_checksum, 0, sizeof(map_checksum));
     std::memset(ready_count, 0, sizeof(ready_count));
+    std::memset(autoaim_agreed, 0, sizeof(autoaim_agreed));
     sync_compared = 0;
     out_of_sync = 0;
     net_sync_seams = net_sync_seams_t{};
@@ -73,6 +75,11 @@ void store_map_checksum(int16_t player, int32_t checksum)
 void take_version_packet(int16_t player, const uint8_t* bytes)
 {
     std::memcpy(version_record[player], bytes, VERSION_RECORD_SIZE);
+}
+
+void take_aim_mode_packet(int16_t player, const uint8_t* bytes)
+{
+    autoaim_agreed[player] = bytes[2] == 1 ? 1 : 0;
 }
 
 void take_data_packet(int16_t player, const uint8_t* bytes)
@@ -225,6 +232,7 @@ void startup_exchange()
             autoaim_vote = 0;
             game_settings.auto_aim = 2;
         }
+        autoaim_off = autoaim_vote == 1 ? 1 : 0;
         return;
     }
     // 4.
@@ -253,8 +261,12 @@ void startup_exchange()
     send_to_others(packet, build_data_packet(packet));
     packet[0] = PACKET_AIM_MODE;
     packet[1] = static_cast<uint8_t>(GameMouseAiming);
+    // Whether full auto-aim is off changes what every tic computes: the answers go beside the
+    // aim mode, and it is off only when every player let the host turn it off.
+    autoaim_agreed[my_player] = autoaim_vote == 1 ? 1 : 0;
+    packet[2] = autoaim_agreed[my_player];
     players[my_player].aim_mode = GameMouseAiming;
-    send_to_others(packet, 2);
+    send_to_others(packet, AIM_MODE_PACKET_SIZE);
     // 5.
     waitforeverybody();
     // 6.-7.
@@ -262,6 +274,11 @@ void startup_exchange()
     int32_t count = chain_players(chain);
     check_versions(chain, count);
     check_data(chain, count);
+    autoaim_off = 1;
+    for (int32_t k = 0; k < count; k++)
+    {
+        autoaim_off &= autoaim_agreed[chain[k]];
+    }
 }
 
 // Every player in the chain has reached the barrier as often as this machine (the counts

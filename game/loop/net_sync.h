@@ -34,6 +34,7 @@ extern uint8_t version_record[MAX_PLAYERS][VERSION_RECORD_SIZE];
 extern data_record_t data_record[MAX_PLAYERS];
 extern int32_t map_checksum[MAX_PLAYERS];
 extern uint8_t ready_count[MAX_PLAYERS];
+extern uint8_t autoaim_agreed[MAX_PLAYERS];  // packet 10: 1 when he let the host turn auto-aim off
 extern int32_t sync_compared;  // sync-check positions compared so far
 extern uint8_t out_of_sync;
 
@@ -72,6 +73,9 @@ void clear_ready_counts();
 // Packet 131's bytes from a player, packet 134's.
 void take_version_packet(int16_t player, const uint8_t* bytes);
 void take_data_packet(int16_t player, const uint8_t* bytes);
+
+// Packet 10's answer to the host's auto-aim question from a player.
+void take_aim_mode_packet(int16_t player, const uint8_t* bytes);
 
 // True while the transport waits for a packet it missed (a resend it asked for).
 bool transport_missed_packet();

@@ -783,6 +783,13 @@ packet_result_t handle_game_packet(int16_t s, const uint8_t* b, int32_t length)
         fatal_error(EXIT_FAILURE_CODE,
                     "One or more players refused to play with AutoAim OFF because this breaks\n"
                     "the official Brax's gameplay. Please restart without this option...\n");
+    case PACKET_AIM_MODE:
+        if (length != AIM_MODE_PACKET_SIZE)
+        {
+            return drop(s, b, length, "wrong length");
+        }
+        take_aim_mode_packet(s, b);
+        return PACKET_TAKEN;
     case PACKET_DATA_CHECKSUMS:
         if (length != DATA_CHECKSUMS_PACKET_SIZE)
         {
@@ -808,7 +815,7 @@ packet_result_t handle_game_packet(int16_t s, const uint8_t* b, int32_t length)
         }
         return PACKET_TAKEN;
     default:
-        // Types 10 (aim mode) and 127 (nothing) among them.
+        // Type 127 (nothing) among them.
         return PACKET_IGNORED;
     }
 }

@@ -32,6 +32,7 @@ constexpr int32_t START_LEVEL_PACKET_SIZE = 11;
 constexpr int32_t VERSION_PACKET_SIZE = 10;
 constexpr int32_t MAP_CHECKSUM_PACKET_SIZE = 3;
 constexpr int32_t DATA_CHECKSUMS_PACKET_SIZE = 27;
+constexpr int32_t AIM_MODE_PACKET_SIZE = 3;  // the aim mode, then the answer to the auto-aim question
 
 constexpr int32_t MAX_CHAT_CHARS = 79;          // packet 4's text
 constexpr int32_t MAX_USER_MAP_NAME_CHARS = 127;  // packet 8's name (128 bytes with its end)

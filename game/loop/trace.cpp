@@ -192,6 +192,7 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
     TRACE_VALUE(monster_mode),
+    TRACE_VALUE(autoaim_off),
     TRACE_VALUE(tic_counter),
     TRACE_VALUE(tic_clock),
     TRACE_VALUE(executed_tics),

@@ -69,6 +69,7 @@ struct peer_t
     uint32_t crc[4] = {0xBBC9CE44u, 0, 0, 0};
     int16_t code_size = 2128;
     uint32_t script_crc = 0x1111u;
+    uint8_t autoaim_agreed = 0;
 };
 
 void two_players(const peer_t& peer)
@@ -91,7 +92,7 @@ void two_players(const peer_t& peer)
         {PACKET_VERSION, 2, peer.major, peer.minor, 0, 0, 0, 0, 0, 0},
         {PACKET_WEAPON_ORDER, 1, 2, 3},
         data_packet(peer.crc, peer.code_size, peer.script_crc, 0x9999u),
-        {PACKET_AIM_MODE, 1},
+        {PACKET_AIM_MODE, 1, peer.autoaim_agreed},
         {PACKET_READY},
     };
 }
@@ -135,7 +136,7 @@ TEST_F(NetSync, ExchangeSendsEverythingAndWaitsForTheOther)
     EXPECT_EQ(sent[2][1], 7);
     uint32_t own_crc[4] = {0xBBC9CE44u, 0, 0, 0};
     EXPECT_EQ(sent[3], data_packet(own_crc, 2128, 0x1111u, 0x2222u));
-    EXPECT_EQ(sent[4], (bytes_t{PACKET_AIM_MODE, 1}));
+    EXPECT_EQ(sent[4], (bytes_t{PACKET_AIM_MODE, 1, 0}));
     EXPECT_EQ(sent[5], bytes_t{PACKET_READY});
     EXPECT_STREQ(game_settings.player_names[0], "VERYLONGNA");
     EXPECT_STREQ(game_settings.player_names[1], "PEER");
@@ -227,6 +228,41 @@ TEST_F(NetSync, RefusedAutoAimEndsAloneOrEverybody)
               std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("sent 131"), std::string::npos);
+}
+
+// Full auto-aim is off for the game only when every player let the host turn it off; alone,
+// the own answer decides.
+TEST_F(NetSync, AutoAimIsOffForTheGameOnlyWhenEveryPlayerAgreed)
+{
+    struct
+    {
+        uint8_t own_vote;
+        uint8_t peer_agreed;
+        uint8_t off;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}};
+    for (const auto& c : cases)
+    {
+        peer_t peer;
+        peer.autoaim_agreed = c.peer_agreed;
+        two_players(peer);
+        autoaim_vote = c.own_vote;
+        GameMouseAiming = 1;
+        testing::internal::CaptureStdout();
+        startup_exchange();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(autoaim_off, c.off) << int(c.own_vote) << " " << int(c.peer_agreed);
+        ASSERT_EQ(sent.size(), 6u);
+        EXPECT_EQ(sent[4], (bytes_t{PACKET_AIM_MODE, 1, c.own_vote}));
+    }
+    for (uint8_t vote : {0, 1})
+    {
+        two_players(peer_t{});
+        set_chain({0}, 1);
+        autoaim_vote = vote;
+        startup_exchange();
+        EXPECT_EQ(autoaim_off, vote);
+    }
+    autoaim_vote = 0;
 }
 
 TEST_F(NetSync, BarrierCountsEveryPlayersReadyPackets)

@@ -215,6 +215,8 @@ TEST_F(Packets, BadPacketsAreDroppedWithOneLineAndChangeNothing)
         {"a version of 9 bytes", 0, {PACKET_VERSION, 2, 1, 0, 0, 0, 0, 0, 0}},
         {"a version of 11 bytes", 0, {PACKET_VERSION, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a map checksum of 2 bytes", 0, {PACKET_MAP_CHECKSUM, 1}},
+        {"an aim mode without the auto-aim answer", 0, {PACKET_AIM_MODE, 1}},
+        {"an aim mode of 4 bytes", 0, {PACKET_AIM_MODE, 1, 1, 0}},
         {"a map checksum of 4 bytes", 0, {PACKET_MAP_CHECKSUM, 1, 2, 3}},
         {"data checksums of 26 bytes", 0, bytes_t(26, PACKET_DATA_CHECKSUMS)},
         {"data checksums of 28 bytes", 0, bytes_t(28, PACKET_DATA_CHECKSUMS)},
@@ -387,6 +389,11 @@ TEST_F(Packets, TextNamesOrdersRecordsAndTheRest)
     EXPECT_TRUE(version_accepted(0));
     EXPECT_EQ(feed(0, {PACKET_MAP_CHECKSUM, 0x34, 0xF2}), PACKET_TAKEN);
     EXPECT_EQ(map_checksum[0], 0xF234);
+    // The aim mode is the sender's own; his answer to the auto-aim question counts.
+    EXPECT_EQ(feed(2, {PACKET_AIM_MODE, 1, 1}), PACKET_TAKEN);
+    EXPECT_EQ(autoaim_agreed[2], 1);
+    EXPECT_EQ(feed(2, {PACKET_AIM_MODE, 1, 7}), PACKET_TAKEN);
+    EXPECT_EQ(autoaim_agreed[2], 0);
     bytes_t data = {PACKET_DATA_CHECKSUMS, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0,
                     0x10, 0x80, 5, 6, 7, 8, 0xEF, 0xBE, 0xAD, 0xDE};
     EXPECT_EQ(feed(0, data), PACKET_TAKEN);
@@ -404,9 +411,8 @@ TEST_F(Packets, TextNamesOrdersRecordsAndTheRest)
     EXPECT_EQ(feed(0, {PACKET_QUIT_REQUEST, 0}), PACKET_TAKEN);
     EXPECT_EQ(calls.back(), "quit");
 
-    // Nothing to do: the aim mode, the empty packet, types no one sends, a player who left.
+    // Nothing to do: the empty packet, types no one sends, a player who left.
     snapshot_t before;
-    EXPECT_EQ(feed(0, {PACKET_AIM_MODE, 1}), PACKET_IGNORED);
     EXPECT_EQ(feed(0, {PACKET_NOTHING}), PACKET_IGNORED);
     EXPECT_EQ(feed(0, {99, 1, 2}), PACKET_IGNORED);
     player_chain_next[1] = -1;
