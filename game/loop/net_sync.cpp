@@ -13,7 +13,9 @@
 #include "game/config/config.h"
 #include "audio/sound.h"
 #include "game/front/game_view.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
+#include "game/front/screens.h"
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
@@ -27,6 +29,7 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
 #include "game/sim/sector_seams.h"
+#include "game/sim/weapons.h"
 
 constexpr int32_t SYNC_TEXT_X = 21;
 constexpr int32_t SYNC_TEXT_Y = 95;
@@ -432,6 +435,10 @@ void install_network_services()
     packet_seams.play_sound = sound_play;
     packet_seams.redraw_status_bar = [] { status_bar_redraw = 1; };
     packet_seams.play_remote_sound = start_remote_sound;
+    packet_seams.request_quit = request_quit;
+    menu_seams.send_to_others = send_to_others;
+    weapon_seams.send_message_to_all = send_text_line;
+    screen_seams.send_text_to_all = send_text_line;
     net_sync_seams.draw_small_text = [](int32_t x, int32_t y, const char* text, int32_t palette,
                                         int32_t flags) { draw_small_text(x, y, text, palette, flags); };
     net_sync_seams.draw_player_map_crcs = draw_player_map_crcs;
