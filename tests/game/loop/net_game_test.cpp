@@ -73,8 +73,9 @@ struct game_t
     std::vector<std::vector<std::string>> traces;
 };
 
-// What a copy adds to its folder and its command line.
-using prepare_t = std::function<void(int copy, const temp_dir_t& dir, std::vector<std::string>& argv)>;
+// What a copy adds to its folder, its command line and what it reads from its input.
+using prepare_t =
+    std::function<void(int copy, const temp_dir_t& dir, std::vector<std::string>& argv, std::string& input)>;
 
 // Runs the copies, each in its own folder, until they end; with a relay they talk through it.
 game_t play(int copies, relay_t* relay, const prepare_t& prepare = nullptr)
@@ -96,12 +97,13 @@ game_t play(int copies, relay_t* relay, const prepare_t& prepare = nullptr)
         write_text(dirs.back()->file("keys.txt"), key_script(i, TRACE_TICS + TAIL_TICS));
     }
     std::vector<std::vector<std::string>> argvs;
+    std::vector<std::string> inputs(copies);
     for (int i = 0; i < copies; i++)
     {
         argvs.push_back({BRAX3D_EXE, "-map", "WORKS1.MAP", "-net", "net.cfg"});
         if (prepare != nullptr)
         {
-            prepare(i, *dirs[i], argvs.back());
+            prepare(i, *dirs[i], argvs.back(), inputs[i]);
         }
     }
     game_t game;
@@ -111,7 +113,7 @@ game_t play(int copies, relay_t* relay, const prepare_t& prepare = nullptr)
     {
         runs.emplace_back([&, i] {
             game.results[i] = run_program_env(
-                argvs[i], dirs[i]->path, "",
+                argvs[i], dirs[i]->path, inputs[i],
                 {"BRAX3D_END_TICS=" + std::to_string(TRACE_TICS + TAIL_TICS), "BRAX3D_TRACE=1",
                  "BRAX3D_KEYS=" + dirs[i]->file("keys.txt"), "BRAX3D_TICK_RATE=" + std::to_string(TICK_RATE)},
                 RUN_TIMEOUT_S);
@@ -192,7 +194,18 @@ void expect_one_game(const game_t& game)
 
 TEST(NetGame, TwoCopiesPlayAlike)
 {
-    expect_one_game(play(2, nullptr));
+    // Copy 0 alone lets the host turn auto-aim off: the other did not, so both keep aiming.
+    auto one_agrees = [](int copy, const temp_dir_t&, std::vector<std::string>& argv, std::string& input) {
+        if (copy == 0)
+        {
+            argv.push_back("/disableautoaim");
+            input = "y";
+        }
+    };
+    game_t game = play(2, nullptr, one_agrees);
+    expect_one_game(game);
+    EXPECT_NE(game.results[0].output.find("Do you authorize the HOST to turn your AutoAim OFF (Y/N)? y \n"),
+              std::string::npos);
 }
 
 TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
@@ -209,7 +222,7 @@ TEST(NetGame, TwoCopiesPlayAlikeThroughLossAndReordering)
 
 TEST(NetGame, TwoCopiesPlayAlikeAsMasterAndSlave)
 {
-    expect_one_game(play(2, nullptr, [](int, const temp_dir_t&, std::vector<std::string>& argv) {
+    expect_one_game(play(2, nullptr, [](int, const temp_dir_t&, std::vector<std::string>& argv, std::string&) {
         argv.push_back("/i0");
     }));
 }
@@ -239,7 +252,7 @@ TEST(NetGame, FourCopiesPlayAlikeThroughLossAndReordering)
 TEST(NetGame, CopiesWithOtherDataStopAtTheStart)
 {
     // Copy 1 adds an archive of its own: both print the report and end as failed.
-    game_t game = play(2, nullptr, [](int copy, const temp_dir_t& dir, std::vector<std::string>& argv) {
+    game_t game = play(2, nullptr, [](int copy, const temp_dir_t& dir, std::vector<std::string>& argv, std::string&) {
         if (copy == 1)
         {
             std::vector<uint8_t> extra = grp_build({{"EXTRA.TXT", {'x'}}});
@@ -273,7 +286,7 @@ TEST(NetGame, FourCopiesPlayAlikeAsMasterAndSlavesThroughLoss)
         GTEST_SKIP() << "set BRAX3D_NET_FOUR=1 to run it";
     }
     relay_t relay(4, 10, 10);
-    expect_one_game(play(4, &relay, [](int, const temp_dir_t&, std::vector<std::string>& argv) {
+    expect_one_game(play(4, &relay, [](int, const temp_dir_t&, std::vector<std::string>& argv, std::string&) {
         argv.push_back("/i0");
     }));
 }
