@@ -22,8 +22,6 @@
 constexpr int32_t RANGE_CLIP_RADIUS = 163;
 constexpr int32_t LOTAG_WATER_SURFACE = 1;
 constexpr int32_t LOTAG_UNDERWATER = 2;
-constexpr int32_t SWIM_STEP = 348;
-constexpr int32_t SWIM_LIMIT = 1536;
 constexpr int32_t FALL_LIMIT = 6144;
 constexpr int32_t CROUCH_DROP = 2816;
 constexpr int32_t JUMP_END = 1279;
@@ -162,40 +160,7 @@ static void slope_look(predict_state_t& s, const predict_range_t& r)
 static void swim(predict_state_t& s, const predict_range_t& r, uint32_t bits)
 {
     s.jump_counter = 0;
-    if ((bits & ACTION_JUMP) != 0)
-    {
-        s.vel_z = s.vel_z > 0 ? 0 : s.vel_z;
-        s.vel_z = s.vel_z - SWIM_STEP < -SWIM_LIMIT ? -SWIM_LIMIT : s.vel_z - SWIM_STEP;
-    }
-    else if ((bits & ACTION_CROUCH) != 0)
-    {
-        s.vel_z = s.vel_z < 0 ? 0 : s.vel_z;
-        s.vel_z = s.vel_z + SWIM_STEP > SWIM_LIMIT ? SWIM_LIMIT : s.vel_z + SWIM_STEP;
-    }
-    else if (s.vel_z < 0)
-    {
-        s.vel_z = s.vel_z + 256 > 0 ? 0 : s.vel_z + 256;
-    }
-    else if (s.vel_z > 0)
-    {
-        s.vel_z = s.vel_z - 256 < 0 ? 0 : s.vel_z - 256;
-    }
-    if (s.vel_z > 2048)
-    {
-        s.vel_z >>= 1;
-    }
-    s.z = wrap_add(s.z, s.vel_z);
-    int32_t bottom = wrap_sub(r.floor, 3840);
-    if (s.z > bottom)
-    {
-        s.z += wrap_sub(bottom, s.z) >> 1;
-    }
-    int32_t top = wrap_add(r.ceiling, 1024);
-    if (s.z < top)
-    {
-        s.z = top;
-        s.vel_z = 0;
-    }
+    swim_vertical(s.z, s.vel_z, bits, r.floor, r.ceiling);
 }
 
 // On foot: falling with gravity, standing at the eye height, crouching, jumping.
