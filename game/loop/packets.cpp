@@ -595,6 +595,18 @@ static packet_result_t read_level_start(int16_t s, const uint8_t* b, int32_t len
     return PACKET_TAKEN;
 }
 
+bool start_level_everywhere(const uint8_t* packet, int32_t length)
+{
+    if (packet == nullptr || length < 1 ||
+        (packet[0] != PACKET_START_LEVEL && packet[0] != PACKET_START_USER_MAP) ||
+        read_level_start(my_player, packet, length) != PACKET_TAKEN)
+    {
+        return false;
+    }
+    send_to_others(packet, length);
+    return true;
+}
+
 // ---- The rest ----
 
 static packet_result_t read_text(const uint8_t* b, int32_t length)

@@ -118,6 +118,11 @@ void send_to_others(const uint8_t* bytes, int32_t length);
 // transport's unsequenced request with the reset command, which sends nothing.
 void send_text_line(const char* text);
 
+// A level start from this machine (packet 5 or 8, as the receivers read it): sent to every
+// other player in the chain and started here as they start it, at the main loop's next
+// pass. False, with nothing sent, when the packet names no level the receivers would start.
+bool start_level_everywhere(const uint8_t* packet, int32_t length);
+
 // The chat's packet: "<own name>: <text>" (at most 79 characters) as packet 4, to every
 // other player in the chain when recipient is -1 or not below player_count (the line is
 // then shown here too), else to that player alone.

@@ -468,6 +468,26 @@ TEST_F(Packets, LevelStartsAndLoadsWaitForTheMainLoop)
     EXPECT_EQ(acts[6], "load 521 state 2");
     EXPECT_EQ(mp_request.state, 0);
     EXPECT_EQ(mp_request.player, 2);
+
+    // This machine's own level start goes to the others and starts here the same way; one
+    // they would refuse goes nowhere.
+    acts.clear();
+    sent.clear();
+    user_map_name[0] = 0;
+    bytes_t own = {PACKET_START_LEVEL, 1, 0, 2, 0, 0, 0, 0, 1, 0, 0};
+    EXPECT_TRUE(start_level_everywhere(own.data(), static_cast<int32_t>(own.size())));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].bytes, own);
+    EXPECT_TRUE(acts.empty());
+    run_deferred_actions();
+    want = {"inventories", "new game 0 1 2 mode 0", "enter 4 mode 1 map ''"};
+    EXPECT_EQ(acts, want);
+    sent.clear();
+    own[1] = 200;  // no such level
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(start_level_everywhere(own.data(), static_cast<int32_t>(own.size())));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(Packets, RemoteSoundsPlayWhatTheFileHolds)
