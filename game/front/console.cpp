@@ -27,11 +27,11 @@
 #include "game/front/text.h"
 #include "game/loop/cheats.h"
 #include "game/loop/local_seams.h"
+#include "game/loop/packets.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
 #include "game/sim/player.h"
 
-constexpr uint8_t PACKET_NAME_TYPE = 6;
 constexpr int32_t LEVELS_OF_FIRST_EPISODE = 8;
 constexpr int32_t LEVELS_OF_OTHER_EPISODES = 11;
 constexpr int32_t LAST_EPISODE = 4;
@@ -403,7 +403,7 @@ static void name_handler(const console_command_t*)
     if (net_player_count > 1)
     {
         uint8_t packet[2 + CONSOLE_MAX_NAME_CHARS + 1];
-        packet[0] = PACKET_NAME_TYPE;
+        packet[0] = PACKET_PLAYER_NAME;
         packet[1] = addon_content;
         std::memcpy(packet + 2, name, n + 1);
         send_to_other_players(packet, static_cast<int32_t>(n + 3));

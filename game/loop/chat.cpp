@@ -10,6 +10,7 @@
 #include "game/front/text.h"
 #include "game/front/text_entry.h"
 #include "game/loop/local_seams.h"
+#include "game/loop/packets.h"
 #include "game/loop/settings.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
@@ -21,7 +22,6 @@ constexpr int32_t MENU_TITLE_Y = 50;
 constexpr int32_t MENU_FIRST_Y = 58;
 constexpr int32_t MENU_STEP = 7;
 constexpr int32_t FEWEST_TO_CHOOSE = 3;
-constexpr int32_t CHAT_LINE_CHARS = 79;
 constexpr uint8_t CHAT_PAD_ENTER = 0x68;
 
 char chat_text[CHAT_TEXT_CHARS + 1];
@@ -108,17 +108,15 @@ static void send_line(bool everybody)
     int32_t to = everybody ? CHAT_NOT_CHOSEN : chat_recipient;
     if (local_seams.chat_send_text != nullptr)
     {
+        // It shows the own line and moves the message area down itself.
         local_seams.chat_send_text(to, chat_text);
     }
     else if (everybody)
     {
         // No network to carry it: the line is only shown here.
-        char line[CHAT_LINE_CHARS + 1];
+        char line[MAX_CHAT_CHARS + 1];
         str_format(line, sizeof(line), "%s: %s", game_settings.player_names[my_player], chat_text);
         add_message_line(line);
-    }
-    if (everybody)
-    {
         message_y = static_cast<int16_t>(message_y + MESSAGE_STEP);
     }
 }

@@ -13,6 +13,7 @@
 #include "game/front/text.h"
 #include "game/loop/level.h"
 #include "game/loop/local_seams.h"
+#include "game/loop/packets.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
@@ -22,8 +23,6 @@
 #include "game/sim/sector_ops.h"
 #include "game/sim/switches.h"
 
-constexpr int32_t LEVEL_PACKET_SIZE = 11;
-constexpr uint8_t PACKET_START_LEVEL_TYPE = 5;
 constexpr int32_t SKILL_WITHOUT_CHEATS = 4;
 constexpr int16_t SECRET_SECTOR_TAG = 32767;
 constexpr int32_t LEVELS_OF_FIRST_EPISODE = 6;
@@ -85,8 +84,8 @@ bool start_chosen_level()
     {
         return false;
     }
-    const uint8_t packet[LEVEL_PACKET_SIZE] = {
-        PACKET_START_LEVEL_TYPE,
+    const uint8_t packet[START_LEVEL_PACKET_SIZE] = {
+        PACKET_START_LEVEL,
         static_cast<uint8_t>(g.level),
         static_cast<uint8_t>(g.episode),
         static_cast<uint8_t>(g.chosen_skill),
@@ -98,8 +97,7 @@ bool start_chosen_level()
         static_cast<uint8_t>(g.chosen_respawn_markers),
         static_cast<uint8_t>(g.chosen_friendly_fire),
     };
-    local_seams.start_level_everywhere(packet, LEVEL_PACKET_SIZE);
-    return true;
+    return local_seams.start_level_everywhere(packet, START_LEVEL_PACKET_SIZE);
 }
 
 static bool body_ok(const player_rec& p)

@@ -31,6 +31,7 @@
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/local_seams.h"
+#include "game/loop/packets.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
@@ -39,9 +40,6 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
 
-constexpr uint8_t PACKET_TEXT_TYPE = 4;
-constexpr uint8_t PACKET_REMOTE_SOUND_TYPE = 7;
-constexpr int32_t TEXT_PACKET_CHARS = 79;
 constexpr int32_t HELP_PAGES = 3;  // help_page 1 and 2 show pictures, 3 closes them
 constexpr int32_t SHAREWARE_SONGS = 6;
 constexpr int32_t FULL_SONGS = 33;
@@ -438,9 +436,9 @@ static void send_macro(int32_t n)
     add_message_line(text);
     if (net_player_count > 1)
     {
-        uint8_t packet[1 + TEXT_PACKET_CHARS + 1];
+        uint8_t packet[1 + MAX_CHAT_CHARS + 1];
         size_t length = strnlen(text, MACRO_TEXT_LEN - 1);
-        packet[0] = PACKET_TEXT_TYPE;
+        packet[0] = PACKET_TEXT;
         std::memcpy(packet + 1, text, length);
         packet[1 + length] = 0;
         send_to_other_players(packet, static_cast<int32_t>(length + 2));
@@ -472,20 +470,6 @@ static void macro_keys()
     }
 }
 
-void play_remote_sound(int32_t lump, const uint8_t* data, int32_t size)
-{
-    int32_t handle = 0;
-    if (data != nullptr && size > 0)
-    {
-        handle = data[0] == 'C' ? FX_StartVocLooped(data, size, -1, -1, 0, 255, 255, 255, 255, -lump)
-                                : FX_StartWavLooped(data, size, -1, -1, 0, 255, 255, 255, 255, -lump);
-    }
-    if (handle <= 0)
-    {
-        rts_release_lump(lump);
-    }
-}
-
 static void remote_sound_keys()
 {
     if (game_settings.lockout != 0 || SoundToggle == 0)
@@ -510,15 +494,15 @@ static void remote_sound_keys()
         const uint8_t* data = RTS_GetSound(n - 1);
         if (data != nullptr)
         {
-            play_remote_sound(n, data, rts_lumps[n].size);
+            start_remote_sound(n, data, rts_lumps[n].size);
         }
         if (lockout != nullptr)
         {
-            *lockout = REMOTE_SOUND_LOCKOUT;
+            *lockout = REMOTE_SOUND_LOCKOUT_TICS;
         }
         if (net_player_count > 1)
         {
-            const uint8_t packet[2] = {PACKET_REMOTE_SOUND_TYPE, static_cast<uint8_t>(n)};
+            const uint8_t packet[2] = {PACKET_REMOTE_SOUND, static_cast<uint8_t>(n)};
             send_to_other_players(packet, 2);
         }
     }

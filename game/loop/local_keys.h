@@ -2,7 +2,7 @@
 // open menus and help pictures, quick save and load, the view and message switches, the music
 // change, the overhead map's zoom, the chat macros and remote sounds; the screenshot. (The
 // one-line text entry of the chat and the menus is game/front/text_entry.h.) Owns the music chosen with Shift+F5, the
-// clock time of the last map zoom step and the remote-sound player.
+// clock time of the last map zoom step.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,6 @@ constexpr int16_t QUOTE_SCREENSHOT = 103;
 constexpr int16_t QUOTE_DEAD = 118;
 constexpr int16_t SOUND_SCREEN_SIZE = 158;
 constexpr int16_t SOUND_SCREENSHOT = 243;
-constexpr int32_t REMOTE_SOUND_LOCKOUT = 7;  // tics
 constexpr int32_t MAP_ZOOM_MIN = 48;
 constexpr int32_t MAP_ZOOM_MAX = 2048;
 
@@ -45,10 +44,6 @@ void screenshot_name(char* out, size_t size, int32_t year, int32_t month, int32_
 
 // Writes the current frame as a BMP file into the screenshot folder and says so in quote 103.
 void save_screenshot();
-
-// Starts a fetched remote-sound lump at full volume, VOC when its data begin with "C", else
-// WAV; the voice's end releases the lump (the lump is released at once when none started).
-void play_remote_sound(int32_t lump, const uint8_t* data, int32_t size);
 
 // No music chosen, zoom clock at 0 (start-up state, tests).
 void local_keys_reset();

@@ -11,8 +11,9 @@ struct local_seams_t
     // Hands a game packet to every other player in the chain.
     void (*send_to_others)(const uint8_t* bytes, int32_t length);
     // A level-start packet (type 5, 11 bytes) from the chain head: sent to every other player
-    // and acted on here at the same safe point of the loop as its receivers do.
-    void (*start_level_everywhere)(const uint8_t* packet, int32_t length);
+    // and acted on here at the same safe point of the loop as its receivers do; false when
+    // the level is refused.
+    bool (*start_level_everywhere)(const uint8_t* packet, int32_t length);
     // The chat's packet "<own name>: <text>" to player recipient, or to every other player
     // (and shown here) for -1.
     void (*chat_send_text)(int32_t recipient, const char* text);

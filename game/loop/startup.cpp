@@ -533,6 +533,11 @@ void install_game_services()
     overlay_services.console_draw = console_draw;
     overlay_services.chat_send = chat_send;
     screen_seams.save_screenshot = save_screenshot;
+    // What they send to the other players.
+    local_seams.send_to_others = send_to_others;
+    local_seams.start_level_everywhere = start_level_everywhere;
+    local_seams.chat_send_text = chat_send_text;
+    local_seams.remote_sound_lockout = &remote_sound_lockout;
 }
 
 void program_entry(int argc, char** argv)

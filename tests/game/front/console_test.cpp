@@ -233,7 +233,10 @@ TEST(Console, GameChangesGoThroughEveryMachinesPaths)
     game_settings.chosen_skill = 2;
     game_settings.chosen_game_mode = 1;
     local_seams.start_level_everywhere = [](const uint8_t* b, int32_t n)
-    { level_packet.assign(b, b + n); };
+    {
+        level_packet.assign(b, b + n);
+        return true;
+    };
     console_execute("Level 2 3");
     EXPECT_EQ(level_packet, (std::vector<uint8_t>{5, 2, 1, 2, 0, 0, 0, 0, 1, 0, 0}));
     EXPECT_EQ(players[0].mode_flags & PLAYER_MODE_RESTART, 0);
