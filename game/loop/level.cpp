@@ -376,10 +376,10 @@ static void scan_markers()
             }
             shade_cycler_rec& c = shade_cyclers[shade_cycler_count++];
             c.sector = s.sector;
-            c.tag = s.lotag;
-            c.shade = s.shade;
-            c.floor_shade = sectors[s.sector].floor_shade;
-            c.hitag = s.hitag;
+            c.phase = s.lotag;
+            c.low_shade = s.shade;
+            c.high_shade = sectors[s.sector].floor_shade;
+            c.tag = s.hitag;
             c.on = s.angle == 1536 ? 1 : 0;
             release_sprite(i);
         }

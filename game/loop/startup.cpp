@@ -43,6 +43,7 @@
 #include "game/sim/game_tic.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_install.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -381,6 +382,7 @@ void program_entry(int argc, char** argv)
     install_engine_hooks();
     install_level_services();
     install_game_services();
+    install_sector_logic();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

@@ -25,6 +25,8 @@
 #include "game/sim/spawn.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/switches.h"
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
 
@@ -128,6 +130,15 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
+    // The sector logic: running animations (by what they move) and the sound mute. The view
+    // screen drawn and its frame count are frame state.
+    TRACE_VALUE(height_animation_count),
+    TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
+    TRACE_VALUE(sound_trigger_mute),
+    TRACE_VALUE(game_settings.level),
+    TRACE_VALUE(game_settings.chosen_level),
+    TRACE_VALUE(game_settings.level_exit_value),
+    TRACE_VALUE(game_settings.second_level_exit_value),
 };
 
 #undef TRACE_ARRAY

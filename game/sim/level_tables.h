@@ -3,6 +3,7 @@
 // sector logic and the effectors read and change them during play. Owns the tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t MAX_SHADE_CYCLERS = 256;
@@ -11,18 +12,18 @@ constexpr int32_t MAX_MIRRORS = 64;
 constexpr int32_t MAX_ANIMATED_WALLS = 512;
 constexpr int32_t MAX_SKY_SECTORS = 127;
 
-// A sector whose light a marker sprite (picture 7) cycles.
+// A sector whose light a marker sprite (picture 7) cycles; the layout is the save game's.
 struct shade_cycler_rec
 {
     int16_t sector;
-    int16_t tag;          // the marker's low tag: the phase of the cycle
-    int8_t shade;         // the marker's shade: the brightest
-    int8_t floor_shade;   // the sector's floor shade: the darkest
-    int16_t hitag;        // the channel a switch toggles it by
-    uint8_t on;           // the marker's angle was 1536
-    uint8_t reserved;
+    int16_t phase;       // the marker's low tag: the angle into the sine table
+    int16_t low_shade;   // the marker's shade: the brightest
+    int16_t high_shade;  // the sector's floor shade at level start: the darkest
+    int16_t tag;         // the marker's high tag: the channel a switch toggles it by
+    int16_t on;          // 1 when the marker's angle was 1536
 };
-static_assert(sizeof(shade_cycler_rec) == 10);
+static_assert(sizeof(shade_cycler_rec) == 12);
+static_assert(offsetof(shade_cycler_rec, tag) == 8);
 
 // A wall whose picture the animation service steps (screens, force fields), with its tag.
 struct animated_wall_rec

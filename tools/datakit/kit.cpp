@@ -1,6 +1,8 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
+#include "tools/datakit/kit_sector_map.h"
+
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
     for (kit_member_t& m : list)
@@ -45,4 +47,5 @@ void kit_build_sample(kit_t& kit)
     make_kit_rts(kit);
     make_kit_sounds(kit);
     make_kit_music(kit);
+    make_kit_sector_map(kit);
 }
