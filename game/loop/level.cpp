@@ -28,6 +28,7 @@
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/decal_ring.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/movement.h"
@@ -679,7 +680,9 @@ void place_players(uint8_t state)
     }
     // 3. Weapon orders end with the two weapons the setup's order has no place for.
     bool old_demo = demo && g.playback_version != 0 && g.playback_version != version_byte;
-    if (!network_game() || old_demo)
+    // A demo of this version brings every player's order as recorded.
+    bool recorded_orders = demo && g.playback_version == version_byte;
+    if ((!network_game() && !recorded_orders) || old_demo)
     {
         for (int32_t p = 0; p < MAX_PLAYERS; p++)
         {
@@ -1060,7 +1063,7 @@ static bool on_hazard_floor(int16_t p)
     return floor == 200 || floor == 859 || floor == 1082;
 }
 
-static void reset_net_state()
+void reset_net_state()
 {
     input_fifo_reset();
     jitter_margin = 1;
@@ -1105,6 +1108,7 @@ void enter_level(uint8_t state)
     std::memset(tile_marks, 0, sizeof(tile_marks));
     random_seed = LEVEL_RANDOM_SEED;
     interpolation_reset();
+    decal_ring_reset();
     moving_sector_point_count = 0;
     prelevel_scan(state);
     call(level_seams.level_warp_elevators);

@@ -12,14 +12,17 @@
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
+#include "Engine/src/screen_tile.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "Engine/src/view.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -27,11 +30,13 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/loop/demo.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/rts.h"
+#include "game/loop/savegame.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
@@ -317,6 +322,9 @@ void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    // 3.
+    demo_close();
+    demo_close_playback();
     if (!quick_exit_started)
     {
         net_shutdown();
@@ -340,6 +348,29 @@ void game_exit(const char* message, int code)
 [[noreturn]] static void exit_from_engine(const char* message)
 {
     game_exit(message);
+}
+
+// Step 37: the saved game asked for on the command line, under the loading picture; a load
+// that fails leaves the program to its intro and demos.
+static void load_game_from_command_line()
+{
+    if (frame_pixels != nullptr)
+    {
+        update_view_window();
+        fill_view_window(0);
+        apply_brightness(game_settings.brightness / 4, base_palette);
+        draw_screen_tile(160 << 16, 100 << 16, 65536, 0, PICTURE_LOADING, 0, 0, 74, 0, 0, frame_width - 1,
+                         frame_height - 1);
+        if (save_seams.draw_menu_text != nullptr)
+        {
+            save_seams.draw_menu_text(160, 105, "LOADING SAVED GAME...");
+        }
+        flip_page();
+    }
+    if (load_saved_game(game_settings.start_action - 2) != 0)
+    {
+        game_settings.start_action = 0;
+    }
 }
 
 void install_engine_hooks()
@@ -383,6 +414,8 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_demo_services();
+    install_save_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -545,6 +578,12 @@ void program_entry(int argc, char** argv)
     // 36.
     FX_HaltAll();
     sound_reset_locks();
+
+    // 37.
+    if (game_settings.start_action > 1 && game_settings.player_count < 2)
+    {
+        load_game_from_command_line();
+    }
 
     // 38.
     main_loop();
