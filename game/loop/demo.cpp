@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "Engine/src/records.h"
 #include "Engine/src/strutil.h"
@@ -32,6 +33,8 @@ static input_rec demo_buffer[DEMO_BUFFER_RECORDS];
 static FILE* record_file = nullptr;
 static char record_path[MAX_PATH_LEN];
 static int32_t record_players = 1;
+static long record_block_start = 0;     // where the block being filled starts in the file
+static int32_t record_before_block = 0; // records of the blocks before it
 
 // The demo being played: the whole file, the reader at its next block, the block's records
 // and how many of them were handed out.
@@ -217,25 +220,38 @@ static void stop_recording()
     game_settings.record_state = 0;
 }
 
-// The buffered whole tics as one block, then the header's count brought up to date, all
-// handed to the system at once: a recording cut short keeps every block written.
-static bool flush_demo_block()
+// The block being filled is written again after every whole tic, with the header's count
+// brought up to date, and handed to the system: a recording cut short by a crash or a kill
+// keeps every tic but the one under way, and the file stays a demo of whole blocks.
+static bool write_demo_tail()
 {
     int32_t tics = game_settings.demo_buffer_count / record_players;
-    game_settings.demo_buffer_count = 0;
-    if (tics == 0)
-    {
-        return true;
-    }
-    if (!write_delta_records_file(demo_buffer, record_players * INPUT_REC_SIZE, tics, record_file))
+    if (std::fseek(record_file, record_block_start, SEEK_SET) != 0 ||
+        (tics > 0 && !write_delta_records_file(demo_buffer, record_players * INPUT_REC_SIZE, tics, record_file)))
     {
         return false;
     }
-    demo_total_records += tics * record_players;
+    long end = std::ftell(record_file);
+    if (end < 0 || std::fflush(record_file) != 0 || ftruncate(fileno(record_file), end) != 0)
+    {
+        return false;
+    }
+    demo_total_records = record_before_block + tics * record_players;
     uint8_t count[4];
     store_u32le(count, static_cast<uint32_t>(demo_total_records));
-    return std::fseek(record_file, 0, SEEK_SET) == 0 && std::fwrite(count, 1, 4, record_file) == 4 &&
-           std::fseek(record_file, 0, SEEK_END) == 0 && std::fflush(record_file) == 0;
+    if (std::fseek(record_file, 0, SEEK_SET) != 0 || std::fwrite(count, 1, 4, record_file) != 4 ||
+        std::fseek(record_file, end, SEEK_SET) != 0 || std::fflush(record_file) != 0)
+    {
+        return false;
+    }
+    // A full block stays as it is; the next one starts behind it.
+    if (game_settings.demo_buffer_count + record_players > DEMO_BUFFER_RECORDS)
+    {
+        record_block_start = end;
+        record_before_block = demo_total_records;
+        game_settings.demo_buffer_count = 0;
+    }
+    return true;
 }
 
 void demo_open_write()
@@ -269,6 +285,8 @@ void demo_open_write()
         return;
     }
     record_players = clamp_players(game_settings.player_count);
+    record_block_start = static_cast<long>(out.bytes.size());
+    record_before_block = 0;
     demo_total_records = 0;
     game_settings.demo_buffer_count = 0;
 }
@@ -280,14 +298,9 @@ void record_demo_input(const input_rec* record)
         return;
     }
     int32_t& n = game_settings.demo_buffer_count;
-    n = n < 0 ? 0 : n;
-    if (n >= DEMO_BUFFER_RECORDS)
-    {
-        n = 0;
-    }
+    n = n < 0 || n >= DEMO_BUFFER_RECORDS ? 0 : n;
     demo_buffer[n++] = *record;
-    // A block ends after a whole tic when the next tic would not fit.
-    if (n % record_players == 0 && n + record_players > DEMO_BUFFER_RECORDS && !flush_demo_block())
+    if (n % record_players == 0 && !write_demo_tail())
     {
         std::printf("Could not write %s: %s. Recording stopped.\n", record_path, std::strerror(errno));
         stop_recording();
@@ -296,15 +309,7 @@ void record_demo_input(const input_rec* record)
 
 void demo_close()
 {
-    if (record_file == nullptr)
-    {
-        return;
-    }
-    if (!flush_demo_block())
-    {
-        std::printf("Could not write %s: %s. The recording ends at its last whole block.\n", record_path,
-                    std::strerror(errno));
-    }
+    // Every whole tic is in the file already; a tic under way is left out.
     stop_recording();
 }
 

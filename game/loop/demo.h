@@ -3,8 +3,8 @@
 // The file is a header (record count, version, the archives' CRCs, the game's settings, names
 // and each player's aim mode and weapon order) and then the records as packed record streams,
 // each of whole tics (one input record per player in chain order) and at most 2520 records.
-// The count is brought up to date after every stream, so a recording cut short plays up to
-// its last stream. Owns the record buffer, the demo files being written and played, the
+// The stream being filled is written again after every whole tic with the count brought up to
+// date, so a recording cut short by a crash or a kill plays up to its last whole tic. Owns the record buffer, the demo files being written and played, the
 // counts, the next demo to play and the seams of the front-end services the playback calls.
 #pragma once
 

@@ -161,7 +161,8 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(game_settings.second_level_exit_value),
     // What a saved game restores beside the above: the start points, the decal ring, the frag
     // table, the sky, the compiled script and the running game's settings. The view screen
-    // watched and the map-seen bits are the frame's; run mode and crosshair this machine's.
+    // watched, the map-seen bits and whether respawn markers show are the frame's; run mode
+    // and crosshair this machine's.
     TRACE_ARRAY(start_points, clamp_count(start_point_count, MAX_START_POINTS)),
     TRACE_VALUE(start_point_count),
     TRACE_ARRAY(decal_ring, clamp_count(decal_limit, DECAL_RING_SLOTS)),
@@ -186,7 +187,6 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(game_settings.level_in_play),
     TRACE_VALUE(game_settings.end_of_game),
     TRACE_VALUE(game_settings.game_mode),
-    TRACE_VALUE(game_settings.respawn_markers),
     TRACE_VALUE(game_settings.friendly_fire),
 };
 
