@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of the file and packet readers with clang under ASan and
-# UBSan and runs each on seeds from the data kit (the packet reader makes its own). Not part of CI. Usage: tools/fuzz/run.sh [RUNS] [JOBS]
+# UBSan and runs each on seeds from the data kit (the packet reader, the saved-game and the demo
+# loaders make their own on the kit's sample level). Not part of CI.
+# Usage: tools/fuzz/run.sh [RUNS] [JOBS] [TARGETS...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 command -v clang++ >/dev/null || { echo "tools/fuzz/run.sh needs clang++ (Debian package clang)" >&2; exit 1; }
@@ -8,7 +10,11 @@ runs=${1:-1000000}
 jobs=${2:-1}
 build=build/fuzz
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAX_SANITIZE=ON -DBRAX_FUZZ=ON >/dev/null
-cmake --build "$build" -j4 --target datakit fuzz_anm fuzz_rts fuzz_net
+targets=("${@:3}")
+if [ "${#targets[@]}" -eq 0 ]; then
+    targets=(anm rts net save demo)
+fi
+cmake --build "$build" -j4 --target datakit fuzz_anm fuzz_rts fuzz_net fuzz_save fuzz_demo
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
@@ -21,9 +27,12 @@ done
 cp "$seeds/kit/BRAX.RTS" "$seeds/rts/"
 mkdir -p "$seeds/net"
 BRAX_FUZZ_NET_SEEDS="$seeds/net" "$build/fuzz_net"
+mkdir -p "$seeds/save" "$seeds/demo"
+BRAX_FUZZ_SAVE_SEEDS="$seeds/save" "$build/fuzz_save"
+BRAX_FUZZ_DEMO_SEEDS="$seeds/demo" "$build/fuzz_demo"
 # From the build folder, where libFuzzer leaves its logs and any crashing input.
 cd "$build"
-for target in anm rts net; do
+for target in "${targets[@]}"; do
     mkdir -p "corpus_$target"
     echo "== fuzz_$target: $runs runs in each of $jobs jobs"
     parallel=()

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,17 +22,13 @@
 #include "tests/game/loop/sample_game.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
 
-static std::vector<uint8_t> read_file(const std::string& path)
+static std::vector<uint8_t> file_bytes(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-static void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::vector<uint8_t> bytes;
+    read_file(path, bytes);
+    return bytes;
 }
 
 class Demo : public testing::Test
@@ -138,7 +133,7 @@ TEST_F(Demo, RecordingDecodesToTheRecordsOfEveryTic)
         sample_game_close();
         sample_game_open(dir.path);
         record(c.players, c.tics);
-        std::vector<uint8_t> file = read_file(demo_path());
+        std::vector<uint8_t> file = file_bytes(demo_path());
         reader_t r = reader_make(file.data(), file.size());
         EXPECT_EQ(read_s32le(r), c.players * c.tics) << c.players;
         EXPECT_EQ(read_u8(r), 119);
@@ -209,7 +204,7 @@ TEST_F(Demo, ARecordingCutShortPlaysItsWholeTics)
 {
     // A recording never closed (the program killed) holds every tic it ran.
     std::vector<uint32_t> recorded = record(16, 160, false);
-    std::vector<uint8_t> whole = read_file(demo_path());
+    std::vector<uint8_t> whole = file_bytes(demo_path());
     sample_game_close();
     sample_game_open(dir.path);
     EXPECT_EQ(play(), recorded);
@@ -335,18 +330,13 @@ TEST(DemoRun, PlaybackTracesTheRecordingAtAnotherScreenSize)
     ASSERT_EQ(rec.exit_code, 0) << rec.output << rec.errors;
     std::vector<std::string> recorded = trace_lines(rec.output);
     ASSERT_EQ(recorded.size(), static_cast<size_t>(tics));
-    std::vector<uint8_t> demo = read_file(dir.file("demo1.dmo"));
+    std::vector<uint8_t> demo = file_bytes(dir.file("demo1.dmo"));
     ASSERT_GE(demo.size(), 690u + 2 * 49u);
     EXPECT_EQ(load_u32le(demo.data()), static_cast<uint32_t>(2 * tics));
 
     // The setup file the first run wrote, at another size and window.
-    std::string setup;
-    {
-        std::ifstream f(dir.file("brax3d.cfg"));
-        std::stringstream s;
-        s << f.rdbuf();
-        setup = s.str();
-    }
+    std::vector<uint8_t> setup_bytes = file_bytes(dir.file("brax3d.cfg"));
+    std::string setup(setup_bytes.begin(), setup_bytes.end());
     for (const char* key : {"ScreenWidth = 640", "ScreenHeight = 480"})
     {
         size_t at = setup.find(key);
@@ -374,7 +364,7 @@ TEST(DemoRun, AKilledRecordingPlaysUpToItsLastTic)
     // The kill reaches the whole process group, timeout itself among them.
     ASSERT_NE(rec.exit_code, 0);
     std::vector<std::string> recorded = trace_lines(rec.output);
-    std::vector<uint8_t> demo = read_file(dir.file("demo1.dmo"));
+    std::vector<uint8_t> demo = file_bytes(dir.file("demo1.dmo"));
     ASSERT_GE(demo.size(), 4u);
     uint32_t tics = load_u32le(demo.data());
     ASSERT_GT(tics, 10u);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,17 +32,13 @@
 #include "game/sim/spawn.h"
 #include "tests/game/loop/sample_game.h"
 #include "tests/test_support.h"
+#include "tools/datakit/grp_writer.h"
 
-static std::vector<uint8_t> read_file(const std::string& path)
+static std::vector<uint8_t> file_bytes(const std::string& path)
 {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-static void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::vector<uint8_t> bytes;
+    read_file(path, bytes);
+    return bytes;
 }
 
 static std::vector<int16_t> quotes_shown;
@@ -73,7 +68,7 @@ protected:
     // The file decoded; null when it was refused.
     std::unique_ptr<save_image_t> decode(const std::string& name)
     {
-        std::vector<uint8_t> bytes = read_file(dir.file(name));
+        std::vector<uint8_t> bytes = file_bytes(dir.file(name));
         auto image = std::make_unique<save_image_t>();
         char why[160];
         int32_t found = decode_save_image(bytes.data(), bytes.size(), 1, 0, *image, why, sizeof(why));
@@ -208,7 +203,7 @@ TEST_F(SaveGame, DamagedFilesAreRefusedAndTheGameGoesOn)
 {
     play_a_while(40);
     ASSERT_EQ(save_game_to_slot(0, "GOOD"), 0);
-    std::vector<uint8_t> good = read_file(dir.file("game0.sav"));
+    std::vector<uint8_t> good = file_bytes(dir.file("game0.sav"));
     auto image = decode("game0.sav");
     ASSERT_TRUE(image);
     run_sample_tics(41, 5);
@@ -275,7 +270,7 @@ TEST_F(SaveGame, AFailedWriteKeepsTheSlotsOldGame)
 {
     play_a_while(20);
     ASSERT_EQ(save_game_to_slot(4, "OLD"), 0);
-    std::vector<uint8_t> old = read_file(dir.file("game4.sav"));
+    std::vector<uint8_t> old = file_bytes(dir.file("game4.sav"));
     run_sample_tics(21, 10);
     // The temporary file cannot be made: a folder stands in its place.
     ASSERT_EQ(mkdir(dir.file("game4.sav.new").c_str(), 0755), 0);
@@ -285,7 +280,7 @@ TEST_F(SaveGame, AFailedWriteKeepsTheSlotsOldGame)
     std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("The slot keeps its old game."), std::string::npos) << said;
     EXPECT_STREQ(quote_texts[QUOTE_GAME_SAVED], "GAME NOT SAVED");
-    EXPECT_EQ(read_file(dir.file("game4.sav")), old);
+    EXPECT_EQ(file_bytes(dir.file("game4.sav")), old);
     EXPECT_EQ(tics_enabled, 1);
     EXPECT_EQ(last_save_slot, 4);
 }
@@ -346,8 +341,8 @@ TEST_F(SaveGame, EveryMachineSavesAndLoadsAtTheTicAsked)
     EXPECT_FALSE(tic(32, 0));
     after_save.push_back(trace_crc());
     EXPECT_STREQ(quote_texts[QUOTE_GAME_SAVED], "OTHER SAVED A MULTIPLAYER GAME");
-    EXPECT_FALSE(read_file(dir.file("gameD_01.sav")).empty());
-    EXPECT_TRUE(read_file(dir.file("game3.sav")).empty());
+    EXPECT_FALSE(file_bytes(dir.file("gameD_01.sav")).empty());
+    EXPECT_TRUE(file_bytes(dir.file("game3.sav")).empty());
     for (int32_t t = 33; t <= 60; t++)
     {
         tic(t, 0);
