@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,21 +302,6 @@ TEST_F(Demo, HeadersThatCannotBeAreRefused)
 
 // ---- Whole runs ----
 
-static std::vector<std::string> trace_lines(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("TIC ", 0) == 0)
-        {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 TEST(DemoRun, PlaybackTracesTheRecordingAtAnotherScreenSize)
 {
     temp_dir_t dir;
@@ -349,6 +333,14 @@ TEST(DemoRun, PlaybackTracesTheRecordingAtAnotherScreenSize)
     ASSERT_EQ(play.exit_code, 0) << play.output << play.errors;
     EXPECT_NE(play.output.find("demo1.dmo has version = 119\n"), std::string::npos);
     EXPECT_NE(play.output.find("init_new_res_vars 1024 768"), std::string::npos);
+    EXPECT_EQ(trace_lines(play.output), recorded);
+
+    // /d names the first demo to play.
+    ASSERT_EQ(std::rename(dir.file("demo1.dmo").c_str(), dir.file("first.dmo").c_str()), 0);
+    play = run_program_env({BRAX3D_EXE, "/dfirst"}, dir.path, "",
+                           {"BRAX3D_END_TICS=" + std::to_string(tics), "BRAX3D_TRACE=1"});
+    ASSERT_EQ(play.exit_code, 0) << play.output << play.errors;
+    EXPECT_NE(play.output.find("first.dmo has version = 119\n"), std::string::npos) << play.output;
     EXPECT_EQ(trace_lines(play.output), recorded);
 }
 

@@ -27,10 +27,12 @@
 #include "game/sim/decal_ring.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/level_tables.h"
+#include "game/sim/player_tic.h"
 #include "game/sim/switches.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/spawn.h"
 #include "tests/game/loop/sample_game.h"
+#include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
 
@@ -385,6 +387,11 @@ TEST_F(SaveGame, SlotHeadersForTheMenus)
     ASSERT_NE(tile_pixels[TILE_LOAD_PICTURE], nullptr);
     EXPECT_EQ(std::memcmp(tile_pixels[TILE_LOAD_PICTURE], picture, SAVE_PICTURE_BYTES), 0);
     EXPECT_EQ(read_save_header(6, &h), -1);
+    // The names the menus list come from the slots' files at start-up.
+    std::memset(game_settings.save_names, 0, sizeof(game_settings.save_names));
+    read_save_slot_names();
+    EXPECT_STREQ(game_settings.save_names[5], "A NAME OF NINETEEN!");
+    EXPECT_STREQ(game_settings.save_names[4], "");
     auto image = decode("game5.sav");
     ASSERT_TRUE(image);
     image->version = 116;
@@ -451,4 +458,38 @@ TEST_F(SaveGame, TheTraceCoversWhatALoadRestores)
         EXPECT_NE(trace_crc(), base) << "block at image offset " << b.offset;
         *first = kept;
     }
+}
+
+TEST_F(SaveGame, TheProgramLoadsASlotNamedOnItsCommandLine)
+{
+    // The game saved here, and how it goes on with no keys pressed: every record the program
+    // samples then asks for full auto-aim, its setup's default.
+    play_a_while(50);
+    ASSERT_EQ(save_game_to_slot(0, "FROM THE COMMAND LINE"), 0);
+    ASSERT_EQ(load_game_slot(0), 0);
+    std::vector<std::string> expected;
+    for (int32_t t = 1; t <= 40; t++)
+    {
+        int16_t chain[MAX_PLAYERS];
+        int32_t n = chain_players(chain);
+        for (int32_t k = 0; k < n; k++)
+        {
+            input_rec none{};
+            none.bits = ACTION_FULL_AUTO_AIM;
+            input_fifo[input_fifo_end[chain[k]] & 255][chain[k]] = none;
+            input_fifo_end[chain[k]]++;
+        }
+        one_game_tic();
+        char line[32];
+        std::snprintf(line, sizeof(line), "TIC %d %08X", t, trace_crc());
+        expected.push_back(line);
+    }
+    write_sample_archive(dir.file("brax3d_sample.grp"));
+    run_result_t run = run_program_env({BRAX3D_EXE, "/0"}, dir.path, "", {"BRAX3D_END_TICS=40", "BRAX3D_TRACE=1"});
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    EXPECT_EQ(trace_lines(run.output), expected) << run.output;
+
+    // A slot that does not load leaves the program to its title.
+    run = run_program_env({BRAX3D_EXE, "/5"}, dir.path, "", {"BRAX3D_END_TICS=0"});
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
 }

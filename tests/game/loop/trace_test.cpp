@@ -117,21 +117,6 @@ TEST(RunHook, KeyScriptLines)
     EXPECT_EQ(keys[1].down, 1);
 }
 
-static std::vector<std::string> trace_lines(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("TIC ", 0) == 0)
-        {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
-
 static std::string read_all(const std::string& path)
 {
     std::ifstream in(path);
