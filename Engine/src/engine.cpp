@@ -47,9 +47,8 @@ void start_engine()
     game_clock = 0;
     // Tables of an earlier start are freed rather than dropped.
     free_palette_tables();
-    std::memset(map_seen_sector_bits, 0, sizeof(map_seen_sector_bits));
-    std::memset(map_seen_wall_bits, 0, sizeof(map_seen_wall_bits));
-    std::memset(map_seen_sprite_bits, 0, sizeof(map_seen_sprite_bits));
+    // An empty world with linked sprite lists: zero-filled lists would walk sprite 0 forever.
+    world_reset();
     map_seen_marking = 0;
     for (uint8_t*& pixels : tile_pixels)
     {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 const uint8_t* span_shade_table = nullptr;
 const uint8_t* span_shade_row = nullptr;
@@ -27,9 +28,9 @@ static int column_shift = 0;
 static int masked_column_shift = 0;
 
 static const uint8_t* span_texture = nullptr;
-static int span_u_shift = 32;
-static int span_v_shift = 32;
-static int span_h_bits = 0;
+static int span_w_bits = 0;
+static uint64_t span_column_mask = 0;
+static int span_index_shift = 32;
 static int masked_u_shift = 0;
 static int masked_h_bits = 0;
 static int translucent_u_shift = 0;
@@ -57,9 +58,9 @@ static const uint8_t* pair_left_row = nullptr;
 static const uint8_t* pair_right_row = nullptr;
 
 static const uint8_t* slope_texture = nullptr;
-static int slope_v_shift = 32;
-static int slope_u_shift = 0;
-static uint32_t slope_u_mask = 0;
+static int slope_w_bits = 0;
+static uint64_t slope_column_mask = 0;
+static int slope_index_shift = 32;
 static ptrdiff_t slope_row_step = 0;
 static float slope_dz = 0.0f;
 
@@ -67,6 +68,28 @@ static float slope_dz = 0.0f;
 static inline uint32_t shr(uint32_t v, int s)
 {
     return static_cast<uint32_t>(static_cast<uint64_t>(v) >> s);
+}
+
+// The texel index of the two-axis walks, (texel column << height bits) | texel row, from the
+// top width bits of u and the top height bits of v. The walks keep u as U = u << width bits
+// in 64 bits: U wraps the column at the texture's width just as u wraps at 2^32, and the
+// column sits at bits 32 and up, right above v. So one mask, one or and one shift (by the
+// same count every texel) give the index.
+static inline uint64_t walk_position(uint32_t u, int w_bits)
+{
+    return uint64_t{u} << w_bits;
+}
+
+static inline uint32_t texel_index(uint64_t u_walk, uint64_t column_mask, uint32_t v,
+                                   int index_shift)
+{
+    return static_cast<uint32_t>(((u_walk & column_mask) | v) >> index_shift);
+}
+
+// The mask of the column bits in a walk position, for a texture of 2^w columns.
+static inline uint64_t walk_column_mask(int w)
+{
+    return ((uint64_t{1} << w) - 1) << 32;
 }
 
 static inline bool add_carries(uint32_t& frac, uint32_t step)
@@ -121,10 +144,11 @@ void set_masked_column_shift(int32_t shift)
 
 void set_span_params(int32_t width_bits, int32_t height_bits, const uint8_t* texture)
 {
+    int w = width_bits & 15, h = height_bits & 15;
     span_texture = texture;
-    span_u_shift = 32 - (width_bits & 31);
-    span_v_shift = 32 - (height_bits & 31);
-    span_h_bits = height_bits & 31;
+    span_w_bits = w;
+    span_column_mask = walk_column_mask(w);
+    span_index_shift = 32 - h;
 }
 
 void set_span_masked_shifts(int32_t width_bits, int32_t height_bits)
@@ -173,12 +197,12 @@ void set_translucent_pair_params(int32_t shift, const uint8_t* left_shade_row,
 
 void set_sloped_column_params(int32_t bits, const uint8_t* texture, int32_t row_step)
 {
-    int width_bits = bits & 255;
-    int height_bits = (bits >> 8) & 255;
+    int w = bits & 15;
+    int h = (bits >> 8) & 15;
     slope_texture = texture;
-    slope_v_shift = (32 - height_bits) & 63;
-    slope_u_shift = (32 - width_bits - height_bits) & 31;
-    slope_u_mask = ((uint32_t{1} << (width_bits & 31)) - 1) << (height_bits & 31);
+    slope_w_bits = w;
+    slope_column_mask = walk_column_mask(w);
+    slope_index_shift = 32 - h;
     slope_row_step = row_step;
     slope_dz = static_cast<float>(slope_depth_step);
 }
@@ -247,6 +271,8 @@ uint32_t column_translucent(uint32_t step, const uint8_t* shade_row, int32_t cou
     return translucent_column<false>(step, shade_row, count, position, texture, shift, pixel);
 }
 
+// The four pixels of a row are neighbours: the plain form writes them with one 4-byte store
+// instead of four, which is most of what it saves over four single columns.
 template <bool Masked>
 static void four_columns(column_block_t& block, int shift, int32_t rows, uint8_t* pixel)
 {
@@ -275,10 +301,8 @@ static void four_columns(column_block_t& block, int shift, int32_t rows, uint8_t
         uint8_t d = t3[p3 >> shift];
         if (!Masked)
         {
-            pixel[0] = s0[a];
-            pixel[1] = s1[b];
-            pixel[2] = s2[c];
-            pixel[3] = s3[d];
+            const uint8_t row[4] = {s0[a], s1[b], s2[c], s3[d]};
+            std::memcpy(pixel, row, 4);
         }
         else
         {
@@ -424,63 +448,81 @@ static inline int32_t float_recip(float z, int extra)
     return z < 0.0f ? ~r : r;
 }
 
+// Each pixel takes one texel fetch, one shade-row pointer and one look-up, its texel index
+// from the walk position (texel_index); the frame is walked by an offset from the first
+// pixel and the shade rows by a falling index, so no pixel needs a test of its own (and no
+// pointer is formed above the column's top).
 void column_sloped(uint8_t* pixel, int32_t first_recip, const uint8_t* const* rows,
                    int32_t index, int32_t count, uint32_t u_origin, uint32_t v_origin)
 {
     const uint8_t* texture = slope_texture;
-    const int u_shift = slope_u_shift;
-    const int v_shift = slope_v_shift;
-    const uint32_t u_mask = slope_u_mask;
+    const int w_bits = slope_w_bits;
+    const uint64_t column_mask = slope_column_mask;
+    const int index_shift = slope_index_shift;
     const ptrdiff_t step = slope_row_step;
     const uint32_t x3 = static_cast<uint32_t>(slope_x3);
     const uint32_t y3 = static_cast<uint32_t>(slope_y3);
     const float dz = slope_dz;
-    uint32_t u = u_origin + 8u * static_cast<uint32_t>(first_recip) * x3;
+    uint64_t u = walk_position(u_origin + 8u * static_cast<uint32_t>(first_recip) * x3, w_bits);
     uint32_t v = v_origin + 8u * static_cast<uint32_t>(first_recip) * y3;
     float z = static_cast<float>(slope_start_depth) + dz;
     int32_t r_prev = first_recip;
-    int32_t left = count;
-    while (left > 0)
+    ptrdiff_t at = 0;
+    for (int32_t left = count; left > 0; left -= 8)
     {
         int32_t r = float_recip(z, -2);
         uint32_t dr = static_cast<uint32_t>(r) - static_cast<uint32_t>(r_prev);
-        uint32_t du = dr * x3;
+        uint64_t du = walk_position(dr * x3, w_bits);
         uint32_t dv = dr * y3;
         r_prev = r;
         z += dz;
-        int32_t group = left < 8 ? left : 8;
-        left -= group;
-        for (int32_t k = 0; k < group; k++)
+        for (int32_t k = left < 8 ? left : 8; k > 0; k--)
         {
-            uint8_t texel = texture[((u >> u_shift) & u_mask) + shr(v, v_shift)];
-            *pixel = rows[index][texel];
+            uint8_t texel = texture[texel_index(u, column_mask, v, index_shift)];
+            pixel[at] = rows[index][texel];
             index--;
+            at -= step;
             u += du;
             v += dv;
-            if (left > 0 || k + 1 < group)
-            {
-                pixel -= step;
-            }
         }
     }
 }
 
+// Drawn left to right from the first pixel (u and v there are the last pixel's less count
+// steps: the same values, as the steps wrap), two pixels a turn so the loop's own count and
+// test are shared; the texel index from the walk position (texel_index).
 void span_textured(int32_t count, int32_t shade_offset, uint32_t v, uint32_t u,
                    uint8_t* last_pixel)
 {
     const uint8_t* texture = span_texture;
     const uint8_t* shades = span_shade_table + shade_offset;
-    const int u_shift = span_u_shift;
-    const int v_shift = span_v_shift;
-    const int h_bits = span_h_bits;
-    const uint32_t du = span_u_step;
+    const uint64_t column_mask = span_column_mask;
+    const int index_shift = span_index_shift;
     const uint32_t dv = span_v_step;
-    for (int32_t k = 0; k <= count; k++)
+    if (count < 0)
     {
-        uint32_t texel = texture[(shr(u, u_shift) << h_bits) | shr(v, v_shift)];
-        last_pixel[-k] = shades[texel];
-        u -= du;
-        v -= dv;
+        return;
+    }
+    const uint64_t du = walk_position(span_u_step, span_w_bits);
+    uint64_t uw = walk_position(u - span_u_step * static_cast<uint32_t>(count), span_w_bits);
+    v -= dv * static_cast<uint32_t>(count);
+    uint8_t* pixel = last_pixel - count;
+    int32_t n = count + 1;
+    if (n & 1)
+    {
+        *pixel++ = shades[texture[texel_index(uw, column_mask, v, index_shift)]];
+        uw += du;
+        v += dv;
+    }
+    for (n >>= 1; n > 0; n--)
+    {
+        pixel[0] = shades[texture[texel_index(uw, column_mask, v, index_shift)]];
+        uw += du;
+        v += dv;
+        pixel[1] = shades[texture[texel_index(uw, column_mask, v, index_shift)]];
+        uw += du;
+        v += dv;
+        pixel += 2;
     }
 }
 
@@ -617,9 +659,9 @@ void pixels_reset()
     column_shift = 0;
     masked_column_shift = 0;
     span_texture = nullptr;
-    span_u_shift = 32;
-    span_v_shift = 32;
-    span_h_bits = 0;
+    span_w_bits = 0;
+    span_column_mask = 0;
+    span_index_shift = 32;
     masked_u_shift = 0;
     masked_h_bits = 0;
     translucent_u_shift = 0;
@@ -635,9 +677,9 @@ void pixels_reset()
     pair_left_row = nullptr;
     pair_right_row = nullptr;
     slope_texture = nullptr;
-    slope_v_shift = 32;
-    slope_u_shift = 0;
-    slope_u_mask = 0;
+    slope_w_bits = 0;
+    slope_column_mask = 0;
+    slope_index_shift = 32;
     slope_row_step = 0;
     slope_dz = 0.0f;
 }

@@ -58,6 +58,7 @@ void set_pixel_pitch(int32_t bytes_per_row);
 void set_translucency_order(int32_t order);
 void set_column_shift(int32_t shift);
 void set_masked_column_shift(int32_t shift);
+// width_bits and height_bits are a tile's (0..15 each).
 void set_span_params(int32_t width_bits, int32_t height_bits, const uint8_t* texture);
 void set_span_masked_shifts(int32_t width_bits, int32_t height_bits);
 void set_span_translucent_shifts(int32_t width_bits, int32_t height_bits);

@@ -80,7 +80,7 @@ void flush_flat_row_masked(int32_t x, int32_t y)
     flush_span(x, y);
 }
 
-// Rows covered by a ceiling (which 0) or floor (1) in column c, inclusive; empty when t > b.
+// Rows covered by a ceiling (which 0) or floor (1) in column c, inclusive; 1, 0 when none.
 static void covered_rows(int32_t which, int32_t c, int32_t* t, int32_t* b)
 {
     if (which == 0)
@@ -95,10 +95,34 @@ static void covered_rows(int32_t which, int32_t c, int32_t* t, int32_t* b)
     }
     *t = std::max(*t, 0);
     *b = std::min(*b, view_height - 1);
+    if (*t > *b)
+    {
+        *t = 1;
+        *b = 0;
+    }
 }
 
-// Walks the columns keeping the covered row range; a row's span is drawn when the row stops
-// being covered.
+// Draws the pending spans of rows y1..y2 up to column x.
+static void flush_rows(int32_t y1, int32_t y2, int32_t x)
+{
+    for (int32_t y = y1; y <= y2; y++)
+    {
+        flush_span(x, y);
+    }
+}
+
+static void start_rows(int32_t y1, int32_t y2, int32_t x)
+{
+    for (int32_t y = y1; y <= y2; y++)
+    {
+        row_span_start[y] = x;
+    }
+}
+
+// Walks the columns keeping the rows pt..pb covered by the previous column. Neighbouring
+// columns mostly cover the same rows, so only the rows at the two ends of the ranges are
+// visited: a row that stops being covered has its span drawn up to the previous column, a
+// row that becomes covered records where its span starts, the rows in both are left alone.
 static void draw_flat_spans(int32_t which, int32_t x1, int32_t x2)
 {
     int32_t pt = 1, pb = 0;
@@ -106,37 +130,14 @@ static void draw_flat_spans(int32_t which, int32_t x1, int32_t x2)
     {
         int32_t t, b;
         covered_rows(which, c, &t, &b);
-        if (t > b)
-        {
-            for (int32_t y = pt; y <= pb; y++)
-            {
-                flush_span(c - 1, y);
-            }
-            pt = 1;
-            pb = 0;
-            continue;
-        }
-        for (int32_t y = pt; y <= pb; y++)
-        {
-            if (y < t || y > b)
-            {
-                flush_span(c - 1, y);
-            }
-        }
-        for (int32_t y = t; y <= b; y++)
-        {
-            if (y < pt || y > pb)
-            {
-                row_span_start[y] = c;
-            }
-        }
+        flush_rows(pt, std::min(pb, t - 1), c - 1);
+        flush_rows(std::max(pt, b + 1), pb, c - 1);
+        start_rows(t, std::min(b, pt - 1), c);
+        start_rows(std::max(t, pb + 1), b, c);
         pt = t;
         pb = b;
     }
-    for (int32_t y = pt; y <= pb; y++)
-    {
-        flush_span(x2, y);
-    }
+    flush_rows(pt, pb, x2);
 }
 
 // The surface picture, marked used and loaded; -1 when nothing can be drawn. Textures of one

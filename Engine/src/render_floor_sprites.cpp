@@ -28,18 +28,12 @@ void floor_sprites_reset()
 
 static bool clip_floor_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d)
 {
-    for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+    int16_t list[MAX_SAVED_WALLS];
+    int32_t n = entries_nearer_than(lx, rx, d, list);
+    for (int32_t i = 0; i < n; i++)
     {
-        const scan_rec* over = saved_scan_over(e, lx, rx);
-        if (over == nullptr)
-        {
-            continue;
-        }
-        const scan_rec& sc = *over;
-        if (d <= sc.depth_left && d <= sc.depth_right)
-        {
-            continue;
-        }
+        int32_t e = list[i];
+        const scan_rec& sc = scans[saved_wall[e]];
         if ((sc.depth_left < d) != (sc.depth_right < d))
         {
             int32_t side = wall_side32(sc.wall, s.x, s.y);
@@ -163,12 +157,31 @@ void floor_sprite_row(int32_t x, int32_t y)
     }
 }
 
+// Rows y1 .. y2 - 1 of the floor sprite: their pending spans drawn up to column x, or their
+// spans started at column x.
+static void floor_rows_end(int32_t y1, int32_t y2, int32_t x)
+{
+    for (int32_t y = y1; y < y2; y++)
+    {
+        floor_sprite_row(x, y);
+    }
+}
+
+static void floor_rows_start(int32_t y1, int32_t y2, int32_t x)
+{
+    for (int32_t y = y1; y < y2; y++)
+    {
+        floor_row_start[y] = static_cast<int16_t>(x);
+    }
+}
+
 void render_floor_sprite_spans(int32_t x1, int32_t x2)
 {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
-    // Walk the columns; a row's span starts where the row becomes covered and is drawn
-    // where it stops being covered.
+    // Walk the columns keeping the rows pt .. pb - 1 covered by the previous column; a row's
+    // span starts where the row becomes covered and is drawn where it stops being covered.
+    // Only the rows at the ends of the two ranges change, so only those are visited.
     int32_t pt = 0, pb = 0;
     for (int32_t x = x1; x <= x2 + 1; x++)
     {
@@ -182,20 +195,10 @@ void render_floor_sprite_spans(int32_t x1, int32_t x2)
                 b = t;
             }
         }
-        for (int32_t y = pt; y < pb; y++)
-        {
-            if (y < t || y >= b)
-            {
-                floor_sprite_row(x - 1, y);
-            }
-        }
-        for (int32_t y = t; y < b; y++)
-        {
-            if (y < pt || y >= pb)
-            {
-                floor_row_start[y] = static_cast<int16_t>(x);
-            }
-        }
+        floor_rows_end(pt, std::min(pb, t), x - 1);
+        floor_rows_end(std::max(pt, b), pb, x - 1);
+        floor_rows_start(t, std::min(b, pt), x);
+        floor_rows_start(std::max(t, pb), b, x);
         pt = t;
         pb = b;
     }

@@ -148,6 +148,28 @@ int32_t project_sector_edge(int16_t* out, int32_t scan, int32_t sector, int32_t 
 // Fills column_scale and column_texture over the scan's columns for the wall's texture.
 void prepare_wall_columns(int32_t scan, int32_t wall);
 
+// One column's rows y1 .. y2 - 1 of a picture: its texels, shade row, step per row and the
+// texture position at row y1.
+struct column_rows_t
+{
+    int32_t y1, y2;
+    const uint8_t* texels;
+    const uint8_t* shade_row;
+    uint32_t step;
+    uint32_t position;
+};
+
+// Draws columns x .. x + 3 (texel 255 a hole when masked) with the four-column loop over the
+// rows all four have and the single-column loop over the others: the same pixels as four
+// single columns. False, drawing nothing, when the four share no row.
+bool draw_four_columns(const column_rows_t* c, int32_t x, bool masked);
+
+// Whether column x starts a group of four: the frame address is a multiple of four.
+inline bool starts_four_columns(int32_t x)
+{
+    return (reinterpret_cast<uintptr_t>(view_frame + x) & 3) == 0;
+}
+
 // Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the open rows.
 void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
                        const int32_t* scales, const int32_t* textures);
@@ -179,10 +201,10 @@ extern int32_t sprite_depth[MAX_VIEW_SPRITES + 1];
 extern int32_t sprite_sort_z[MAX_VIEW_SPRITES];
 extern int32_t sprite_sort_count;
 
-// Draws entry i of the sorted sprites.
+// Draws entry i of the sorted sprites (within the pass: the saved entries prepared).
 void render_sprite(int32_t i);
 
-// Draws entry k of masked_walls.
+// Draws entry k of masked_walls (likewise).
 void render_masked_wall(int32_t k);
 
 // Draws draw_tile in columns x1..x2 between top[x] and bottom[x] within the window's start
@@ -214,12 +236,29 @@ inline int16_t* const item_bottom = upper_edge;
 // Whether the translucency table is there (nothing translucent is drawn without it).
 bool blending_ready();
 
-// Whether saved-wall entry e names a usable scan and rows; applies it to the item over the
-// columns from..to of lx..rx, false when it is a closed wall over all of lx..rx.
-bool entry_valid(int32_t e);
+// The columns of each saved-wall entry for the masked pass, or INT16_MAX and INT16_MIN when
+// the entry does not name a usable scan and rows, and the depth of its nearer end. Every
+// item of the pass walks all entries, so they are checked once, by prepare_saved_entries at
+// the start of the pass.
+extern int16_t saved_entry_left[MAX_SAVED_WALLS];
+extern int16_t saved_entry_right[MAX_SAVED_WALLS];
+extern int32_t saved_entry_near[MAX_SAVED_WALLS];
+void prepare_saved_entries();
+
+// Whether saved-wall entry e names a usable scan and rows.
+inline bool entry_valid(int32_t e)
+{
+    return saved_entry_left[e] <= saved_entry_right[e];
+}
+
+// Puts into list, last entry first, the usable entries whose columns meet lx..rx and whose
+// nearer end is nearer than depth d (the others cannot hide an item no farther than d);
+// returns how many.
+int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list);
+
+// Applies entry e to the item over the columns from..to of lx..rx; false when it is a closed
+// wall over all of lx..rx.
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
-// The scan of saved-wall entry e when the entry is usable and its columns meet lx..rx.
-const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx);
 // Whether the scan's columns cover all of lx..rx.
 inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
 {
@@ -336,6 +375,22 @@ inline int32_t animated_picture(int32_t pic)
         pic = valid_picture(pic + tile_anim_offset(pic));
     }
     return pic;
+}
+
+// A texture column wrapped into a picture width wide (a power of two when pow2); columns
+// already inside, most of them, need no division.
+inline int32_t wrap_texture_column(int32_t col, int32_t width, bool pow2)
+{
+    if (pow2)
+    {
+        return col & (width - 1);
+    }
+    if (col >= 0 && col < width)
+    {
+        return col;
+    }
+    col %= width;
+    return col < 0 ? col + width : col;
 }
 
 inline int32_t width_bits(int32_t pic)

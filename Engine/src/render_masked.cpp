@@ -95,15 +95,25 @@ static void sort_sprites()
     {
         gap = gap * 2 + 1;
     }
+    // Each sprite moves down past the deeper ones a gap at a time; it is held aside and the
+    // others shift up behind it, which gives the order of swapping it down step by step.
     for (; gap > 0; gap >>= 1)
     {
         for (int32_t i = gap; i < n; i++)
         {
-            for (int32_t j = i - gap; j >= 0 && sprite_depth[j] > sprite_depth[j + gap];
-                 j -= gap)
+            int16_t order = sprite_order[i];
+            int32_t screen_x = sprite_screen_x[i];
+            int32_t depth = sprite_depth[i];
+            int32_t j = i - gap;
+            for (; j >= 0 && sprite_depth[j] > depth; j -= gap)
             {
-                swap_sorted(j, j + gap, false);
+                sprite_order[j + gap] = sprite_order[j];
+                sprite_screen_x[j + gap] = sprite_screen_x[j];
+                sprite_depth[j + gap] = sprite_depth[j];
             }
+            sprite_order[j + gap] = order;
+            sprite_screen_x[j + gap] = screen_x;
+            sprite_depth[j + gap] = depth;
         }
     }
     if (n == 0)
@@ -158,6 +168,7 @@ static bool masked_wall_usable(int32_t k)
 
 void render_masked_pass()
 {
+    prepare_saved_entries();
     sort_sprites();
     masked_wall_count = static_cast<int16_t>(std::clamp<int32_t>(masked_wall_count, 0,
                                                                  MAX_MASKED_WALLS));

@@ -1,6 +1,7 @@
 // The masked pass's column drawing (holes and translucency, pictures of any size) and the
 // clipping of an item's columns against the rows that nearer portal walls saved.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,40 +35,96 @@ static bool column_source(int32_t pic, column_source_t* src)
     return src->pixels != nullptr;
 }
 
-// Texels of a texture column, wrapped into the tile; the last column of a height that is not
-// a power of two comes from a copy that reads on into the first columns.
-static const uint8_t* column_texels(const column_source_t& src, int32_t col)
+// The last column of a picture whose height is not a power of two, copied into
+// padded_column: as for solid walls, the rows past the end read on into the first columns.
+static const uint8_t* padded_last_column(const column_source_t& src, int32_t col)
 {
-    if (src.pow2_w)
+    int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
+    int64_t size = int64_t{src.width} * src.height;
+    int64_t at = int64_t{col} * src.height;
+    for (int32_t done = 0; done < reach; at = 0)
     {
-        col &= src.width - 1;
+        int32_t n = static_cast<int32_t>(std::min<int64_t>(reach - done, size - at));
+        std::memcpy(padded_column + done, src.pixels + at, static_cast<size_t>(n));
+        done += n;
     }
-    else
-    {
-        col %= src.width;
-        if (col < 0)
-        {
-            col += src.width;
-        }
-    }
+    return padded_column;
+}
+
+// Texels of a texture column, wrapped into the tile (the last column of a height that is not
+// a power of two from padded_last_column).
+static inline const uint8_t* column_texels(const column_source_t& src, int32_t col)
+{
+    col = wrap_texture_column(col, src.width, src.pow2_w);
     if (src.pow2_h)
     {
         return src.pixels + (static_cast<size_t>(col) << src.height_bits);
     }
-    const uint8_t* texels = src.pixels + static_cast<size_t>(col) * src.height;
     if (col < src.width - 1)
     {
-        return texels;
+        return src.pixels + static_cast<size_t>(col) * src.height;
     }
-    // As for solid walls, the rows past the end read on into the first columns.
-    int32_t reach = std::min<int32_t>(1 << (src.height_bits + 1), sizeof(padded_column));
-    int64_t size = int64_t{src.width} * src.height;
-    int64_t first = int64_t{col} * src.height;
-    for (int32_t i = 0; i < reach; i++)
+    return padded_last_column(src, col);
+}
+
+// Per-picture values of a draw_masked_columns call.
+struct masked_item_t
+{
+    column_source_t src;
+    const uint8_t* shades;
+    const int16_t* top;
+    const int16_t* bottom;
+    const int32_t* scales;
+    const int32_t* textures;
+};
+
+// Column x of the item; false when it has no rows inside the window's shape.
+static bool masked_column(const masked_item_t& m, int32_t x, column_rows_t* c)
+{
+    c->y1 = std::max<int32_t>(m.top[x], start_top(x));
+    c->y2 = std::min<int32_t>(m.bottom[x], start_bottom(x));
+    if (c->y2 <= c->y1)
     {
-        padded_column[i] = src.pixels[(first + i) % size];
+        return false;
     }
-    return padded_column;
+    c->texels = column_texels(m.src, wrap_add(m.textures[x], draw_pan_x));
+    c->shade_row = m.shades + shade_level(draw_shade, m.scales[x], draw_shade_rate) * 256;
+    int32_t step = wrap_mul(m.scales[x], draw_v_scale);
+    c->step = static_cast<uint32_t>(step);
+    c->position = static_cast<uint32_t>(
+        wrap_add(draw_v_origin, wrap_mul(step, c->y1 - cam_horizon + 1)));
+    return true;
+}
+
+static void draw_masked_column(const column_rows_t& c, int32_t x)
+{
+    column_masked(c.step, c.shade_row, c.y2 - c.y1 - 1, c.position, c.texels,
+                  view_frame + row_offset[c.y1] + x);
+}
+
+// Columns x .. x + 3 together when all four have rows. Only the last column of a picture
+// reads from padded_column, so the four may share it.
+static void draw_masked_group(const masked_item_t& m, int32_t x)
+{
+    column_rows_t c[4];
+    bool drawn[4];
+    bool together = true;
+    for (int32_t i = 0; i < 4; i++)
+    {
+        drawn[i] = masked_column(m, x + i, &c[i]);
+        together = together && drawn[i];
+    }
+    if (together && draw_four_columns(c, x, true))
+    {
+        return;
+    }
+    for (int32_t i = 0; i < 4; i++)
+    {
+        if (drawn[i])
+        {
+            draw_masked_column(c[i], x + i);
+        }
+    }
 }
 
 void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
@@ -75,8 +132,8 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
 {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
-    column_source_t src;
-    if (!column_source(valid_picture(draw_tile), &src) || x1 > x2)
+    masked_item_t m{{}, nullptr, top, bottom, scales, textures};
+    if (!column_source(valid_picture(draw_tile), &m.src) || x1 > x2)
     {
         return;
     }
@@ -89,62 +146,98 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
     {
         return;
     }
-    const uint8_t* shades = shade_tables[pal];
+    m.shades = shade_tables[pal];
     set_masked_column_shift(draw_v_shift);
     int32_t x = x1;
     while (x <= x2 && start_top(x) > start_bottom(x))
     {
         x++;
     }
-    for (; x <= x2; x++)
+    while (x <= x2)
     {
-        int32_t y1 = std::max<int32_t>(top[x], start_top(x));
-        int32_t y2 = std::min<int32_t>(bottom[x], start_bottom(x));
-        if (y2 <= y1)
+        if (starts_four_columns(x) && x + 3 <= x2)
         {
+            draw_masked_group(m, x);
+            x += 4;
             continue;
         }
-        const uint8_t* texels = column_texels(src, wrap_add(textures[x], draw_pan_x));
-        int32_t level = shade_level(draw_shade, scales[x], draw_shade_rate);
-        int32_t step = wrap_mul(scales[x], draw_v_scale);
-        int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
-        column_masked(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                      static_cast<uint32_t>(pos), texels, view_frame + row_offset[y1] + x);
+        column_rows_t c;
+        if (masked_column(m, x, &c))
+        {
+            draw_masked_column(c, x);
+        }
+        x++;
     }
     run_timer_service();
 }
 
-void draw_translucent_column(int32_t x)
+// Rows of column x of the current item inside the window's shape; false when there are none
+// (or x is outside the view).
+static bool translucent_rows(int32_t x, int32_t* y1, int32_t* y2)
 {
     if (x < 0 || x >= view_width)
     {
-        return;
+        return false;
     }
-    int32_t y1 = std::max<int32_t>(item_top[x], start_top(x));
-    int32_t y2 = std::min<int32_t>(item_bottom[x], start_bottom(x));
-    if (y2 <= y1)
-    {
-        return;
-    }
-    column_source_t src;
+    *y1 = std::max<int32_t>(item_top[x], start_top(x));
+    *y2 = std::min<int32_t>(item_bottom[x], start_bottom(x));
+    return *y2 > *y1;
+}
+
+// The picture and shade table of the current item; false when nothing can be drawn.
+static bool translucent_source(column_source_t* src, const uint8_t** shades)
+{
     int32_t pal = drawable_palette(draw_palette);
-    if (pal < 0 || !column_source(valid_picture(draw_tile), &src))
+    if (pal < 0 || !column_source(valid_picture(draw_tile), src))
     {
-        return;
+        return false;
     }
+    *shades = shade_tables[pal];
+    return true;
+}
+
+static void translucent_column(const column_source_t& src, const uint8_t* shades, int32_t x,
+                               int32_t y1, int32_t y2)
+{
     const uint8_t* texels = column_texels(src, wrap_add(column_texture[x], draw_pan_x));
     int32_t level = shade_level(draw_shade, column_scale[x], draw_shade_rate);
     int32_t step = wrap_mul(column_scale[x], draw_v_scale);
     int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
-    column_translucent(static_cast<uint32_t>(step), shade_tables[pal] + level * 256,
-                       y2 - y1 - 1, static_cast<uint32_t>(pos), texels,
-                       view_frame + row_offset[y1] + x);
+    column_translucent(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
+                       static_cast<uint32_t>(pos), texels, view_frame + row_offset[y1] + x);
 }
 
+void draw_translucent_column(int32_t x)
+{
+    int32_t y1, y2;
+    column_source_t src;
+    const uint8_t* shades;
+    if (translucent_rows(x, &y1, &y2) && translucent_source(&src, &shades))
+    {
+        translucent_column(src, shades, x, y1, y2);
+    }
+}
+
+// The picture is looked up once for the two columns (and only when one has rows).
 void draw_translucent_column_pair(int32_t x)
 {
-    draw_translucent_column(x);
-    draw_translucent_column(x + 1);
+    int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+    bool a = translucent_rows(x, &a1, &a2);
+    bool b = translucent_rows(x + 1, &b1, &b2);
+    column_source_t src;
+    const uint8_t* shades;
+    if (!(a || b) || !translucent_source(&src, &shades))
+    {
+        return;
+    }
+    if (a)
+    {
+        translucent_column(src, shades, x, a1, a2);
+    }
+    if (b)
+    {
+        translucent_column(src, shades, x + 1, b1, b2);
+    }
 }
 
 // The blending loops read palette.dat's table; without one nothing translucent is drawn.
@@ -203,24 +296,47 @@ static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
     to = std::min(to, sc.col_right);
     int32_t kind = saved_wall_kind[e];
     const int16_t* rows = saved_rows + saved_wall_start[e] - sc.col_left;
-    for (int32_t x = from; x <= to; x++)
+    if (kind == SAVED_CLOSED)
     {
-        if (kind == SAVED_CLOSED)
+        for (int32_t x = from; x <= to; x++)
         {
             item_bottom[x] = 0;
         }
-        else if (kind == SAVED_TOP)
+    }
+    else if (kind == SAVED_TOP)
+    {
+        for (int32_t x = from; x <= to; x++)
         {
             item_top[x] = std::max(item_top[x], rows[x]);
         }
-        else
+    }
+    else
+    {
+        for (int32_t x = from; x <= to; x++)
         {
             item_bottom[x] = std::min(item_bottom[x], rows[x]);
         }
     }
 }
 
-bool entry_valid(int32_t e)
+int16_t saved_entry_left[MAX_SAVED_WALLS];
+int16_t saved_entry_right[MAX_SAVED_WALLS];
+int32_t saved_entry_near[MAX_SAVED_WALLS];
+
+// With at most 64 entries (most views) each entry is one bit: per view column the set of
+// entries over it, and the usable entries ordered by their nearer ends with the set of the
+// k nearest for every k. An item's entries are then the columns' sets together, less those
+// not nearer than the item, found with a few word operations instead of a test per entry.
+constexpr int32_t ENTRY_SET_LIMIT = 64;
+static bool entry_sets_ready;
+static uint64_t column_entries[VIEW_COLUMN_ENTRIES];
+static int32_t near_depths[ENTRY_SET_LIMIT];    // ascending
+static uint64_t nearest_entries[ENTRY_SET_LIMIT + 1];
+static int32_t near_count;
+static int32_t near_cursor;  // the last item's count of entries nearer than it
+
+// Whether entry e names a scan inside the view and, unless closed, rows inside saved_rows.
+static bool entry_checks(int32_t e)
 {
     int32_t z = saved_wall[e];
     if (z < 0 || z >= SCAN_SCRATCH)
@@ -241,14 +357,104 @@ bool entry_valid(int32_t e)
     return start >= 0 && start + (sc.col_right - sc.col_left) < MAX_SAVED_ROWS;
 }
 
-const scan_rec* saved_scan_over(int32_t e, int32_t lx, int32_t rx)
+void prepare_saved_entries()
 {
-    if (!entry_valid(e))
+    int32_t n = std::clamp<int32_t>(saved_wall_count, 0, MAX_SAVED_WALLS);
+    for (int32_t e = 0; e < n; e++)
     {
-        return nullptr;
+        if (entry_checks(e))
+        {
+            const scan_rec& sc = scans[saved_wall[e]];
+            saved_entry_left[e] = static_cast<int16_t>(sc.col_left);
+            saved_entry_right[e] = static_cast<int16_t>(sc.col_right);
+            saved_entry_near[e] = std::min(sc.depth_left, sc.depth_right);
+        }
+        else
+        {
+            saved_entry_left[e] = INT16_MAX;
+            saved_entry_right[e] = INT16_MIN;
+            saved_entry_near[e] = INT32_MAX;
+        }
     }
-    const scan_rec& sc = scans[saved_wall[e]];
-    return (sc.col_right < lx || sc.col_left > rx) ? nullptr : &sc;
+    entry_sets_ready = n <= ENTRY_SET_LIMIT;
+    if (!entry_sets_ready)
+    {
+        return;
+    }
+    std::fill(column_entries, column_entries + view_width, 0);
+    near_count = 0;
+    for (int32_t e = 0; e < n; e++)
+    {
+        if (!entry_valid(e))
+        {
+            continue;
+        }
+        for (int32_t x = saved_entry_left[e]; x <= saved_entry_right[e]; x++)
+        {
+            column_entries[x] |= uint64_t{1} << e;
+        }
+        // Insertion by nearer end; the sets below are built after.
+        int32_t k = near_count++;
+        for (; k > 0 && near_depths[k - 1] > saved_entry_near[e]; k--)
+        {
+            near_depths[k] = near_depths[k - 1];
+        }
+        near_depths[k] = saved_entry_near[e];
+    }
+    // nearest_entries[k]: the entries whose nearer end is below near_depths[k] (all of them
+    // for k = near_count); entries of equal depth fall in or out together.
+    for (int32_t k = 0; k <= near_count; k++)
+    {
+        nearest_entries[k] = 0;
+        for (int32_t e = 0; e < n; e++)
+        {
+            if (entry_valid(e) && (k == near_count || saved_entry_near[e] < near_depths[k]))
+            {
+                nearest_entries[k] |= uint64_t{1} << e;
+            }
+        }
+    }
+    near_cursor = 0;
+}
+
+int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list)
+{
+    int32_t n = 0;
+    if (!entry_sets_ready || lx > rx)
+    {
+        // Which entries pass changes from item to item: each entry is written to the list and
+        // counted only when it passes, with no branch to guess.
+        for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+        {
+            list[n] = static_cast<int16_t>(e);
+            n += (saved_entry_right[e] >= lx) & (saved_entry_left[e] <= rx) &
+                 (saved_entry_near[e] < d);
+        }
+        return n;
+    }
+    // Entries lie inside the view: columns outside it hold none.
+    uint64_t over = 0;
+    for (int32_t x = std::max(lx, 0); x <= std::min(rx, view_width - 1); x++)
+    {
+        over |= column_entries[x];
+    }
+    // Items come mostly in order of depth, so the count moves little from one to the next.
+    while (near_cursor > 0 && near_depths[near_cursor - 1] >= d)
+    {
+        near_cursor--;
+    }
+    while (near_cursor < near_count && near_depths[near_cursor] < d)
+    {
+        near_cursor++;
+    }
+    over &= nearest_entries[near_cursor];
+    while (over != 0)
+    {
+        int32_t e = 63 - std::countl_zero(over);
+        over &= ~(uint64_t{1} << e);
+        list[n++] = static_cast<int16_t>(e);
+    }
+    return n;
 }
 
 // Applies entry e; false when it is a closed wall over all of lx..rx (nothing to draw).

@@ -35,24 +35,18 @@ static int32_t mul_shift_sat(int64_t a, int64_t b, int n)
 static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d)
 {
     bool top_done = false, bottom_done = false;
-    for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+    int16_t list[MAX_SAVED_WALLS];
+    int32_t n = entries_nearer_than(lx, rx, d, list);
+    for (int32_t i = 0; i < n; i++)
     {
-        const scan_rec* over = saved_scan_over(e, lx, rx);
-        if (over == nullptr)
-        {
-            continue;
-        }
-        const scan_rec& sc = *over;
-        if (d <= sc.depth_left && d <= sc.depth_right)
-        {
-            continue;
-        }
-        if (wall_side(sc.wall, s.x, s.y) >= 0 && (d <= sc.depth_left || d <= sc.depth_right))
-        {
-            continue;
-        }
+        int32_t e = list[i];
+        const scan_rec& sc = scans[saved_wall[e]];
         int32_t kind = saved_wall_kind[e];
         if ((kind == SAVED_TOP && top_done) || (kind == SAVED_BOTTOM && bottom_done))
+        {
+            continue;
+        }
+        if ((d <= sc.depth_left || d <= sc.depth_right) && wall_side(sc.wall, s.x, s.y) >= 0)
         {
             continue;
         }
@@ -81,18 +75,12 @@ static bool clip_wall_sprite(const sprite_rec& s, const sprite_segment_t& g, int
     const scan_rec& me = scans[SCAN_SCRATCH];
     int32_t near = std::min(me.depth_left, me.depth_right);
     int32_t far = std::max(me.depth_left, me.depth_right);
-    for (int32_t e = saved_wall_count - 1; e >= 0; e--)
+    int16_t list[MAX_SAVED_WALLS];
+    int32_t n = entries_nearer_than(lx, rx, far, list);
+    for (int32_t i = 0; i < n; i++)
     {
-        const scan_rec* over = saved_scan_over(e, lx, rx);
-        if (over == nullptr)
-        {
-            continue;
-        }
-        const scan_rec& sc = *over;
-        if (far <= std::min(sc.depth_left, sc.depth_right))
-        {
-            continue;
-        }
+        int32_t e = list[i];
+        const scan_rec& sc = scans[saved_wall[e]];
         int32_t from = lx, to = rx;
         if (near <= std::max(sc.depth_left, sc.depth_right))
         {

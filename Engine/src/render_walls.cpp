@@ -284,6 +284,144 @@ static void last_column_wrapped(uint32_t step, const uint8_t* shade_row, int32_t
     }
 }
 
+// The drawing values of one wall column.
+struct wall_column_t
+{
+    column_rows_t rows;
+    int32_t start;  // offset of the texels in the picture
+    bool wraps;     // reads on past the picture's end: drawn by last_column_wrapped
+};
+
+// Per-picture values of the draw_wall_columns call.
+struct wall_picture_t
+{
+    const int16_t* top;
+    const int16_t* bottom;
+    const int32_t* scales;
+    const int32_t* textures;
+    const uint8_t* pixels;
+    const uint8_t* shades;
+    int32_t tw, th, hb;
+    bool pow2_w, pow2_h;
+    int64_t reach;  // texels one column may read: one repeat of the texture position
+};
+
+// Column x of the picture; false when the column has no open rows to draw.
+static bool wall_column(const wall_picture_t& w, int32_t x, wall_column_t* c)
+{
+    column_rows_t& r = c->rows;
+    r.y1 = std::max<int32_t>(w.top[x], column_top[x]);
+    r.y2 = std::min<int32_t>(w.bottom[x], column_bottom[x]);
+    if (r.y2 <= r.y1)
+    {
+        return false;
+    }
+    int32_t col = wrap_texture_column(wrap_add(w.textures[x], draw_pan_x), w.tw, w.pow2_w);
+    c->start = col * w.th;
+    r.texels = w.pixels + (w.pow2_h ? (col << w.hb) : c->start);
+    r.shade_row = w.shades + shade_level(draw_shade, w.scales[x], draw_shade_rate) * 256;
+    int32_t step = wrap_mul(w.scales[x], draw_v_scale);
+    r.step = static_cast<uint32_t>(step);
+    r.position = static_cast<uint32_t>(
+        wrap_add(draw_v_origin, wrap_mul(step, r.y1 - cam_horizon + 1)));
+    // Also a power-of-two picture: an upper part or a sky may repeat it at another
+    // picture's height.
+    c->wraps = int64_t{col} * w.th + w.reach > int64_t{w.tw} * w.th;
+    return true;
+}
+
+static void draw_column(const wall_picture_t& w, const wall_column_t& c, int32_t x)
+{
+    const column_rows_t& r = c.rows;
+    uint8_t* first = view_frame + row_offset[r.y1] + x;
+    if (c.wraps)
+    {
+        last_column_wrapped(r.step, r.shade_row, r.y2 - r.y1 - 1, r.position, w.pixels,
+                            w.tw * w.th, c.start, first);
+        return;
+    }
+    column_plain(r.step, r.shade_row, r.y2 - r.y1 - 1, r.position, r.texels, first);
+}
+
+// Rows y1 .. y2 - 1 of column x, from the texture position at y1; returns the position after.
+static uint32_t draw_rows(const column_rows_t& c, int32_t x, int32_t y1, int32_t y2,
+                          uint32_t position, bool masked)
+{
+    uint8_t* first = view_frame + row_offset[y1] + x;
+    auto single = masked ? column_masked : column_plain;
+    return single(c.step, c.shade_row, y2 - y1 - 1, position, c.texels, first);
+}
+
+// The four-column loops write the four pixels of a row together instead of visiting each row
+// once per column; the few rows above and below that only some columns have are drawn column
+// by column, the positions running on from one part to the next.
+bool draw_four_columns(const column_rows_t* c, int32_t x, bool masked)
+{
+    int32_t top = std::max({c[0].y1, c[1].y1, c[2].y1, c[3].y1});
+    int32_t bottom = std::min({c[0].y2, c[1].y2, c[2].y2, c[3].y2});
+    if (bottom <= top)
+    {
+        return false;
+    }
+    column_block_t& block = masked ? column_block_masked : column_block_plain;
+    for (int32_t i = 0; i < 4; i++)
+    {
+        block.shade_row[i] = c[i].shade_row;
+        block.texture[i] = c[i].texels;
+        block.step[i] = c[i].step;
+        block.position[i] = c[i].position;
+        if (c[i].y1 < top)
+        {
+            block.position[i] = draw_rows(c[i], x + i, c[i].y1, top, c[i].position, masked);
+        }
+    }
+    uint8_t* first = view_frame + row_offset[top] + x;
+    if (masked)
+    {
+        columns_masked4(bottom - top, first);
+    }
+    else
+    {
+        columns_plain4(bottom - top, first);
+    }
+    for (int32_t i = 0; i < 4; i++)
+    {
+        if (c[i].y2 > bottom)
+        {
+            draw_rows(c[i], x + i, bottom, c[i].y2, block.position[i], masked);
+        }
+    }
+    return true;
+}
+
+// Columns x .. x + 3 together when all four have rows and none reads past the picture.
+static void draw_wall_group(const wall_picture_t& w, int32_t x)
+{
+    wall_column_t c[4];
+    bool drawn[4];
+    bool together = true;
+    for (int32_t i = 0; i < 4; i++)
+    {
+        drawn[i] = wall_column(w, x + i, &c[i]);
+        together = together && drawn[i] && !c[i].wraps;
+    }
+    if (together)
+    {
+        const column_rows_t rows[4] = {c[0].rows, c[1].rows, c[2].rows, c[3].rows};
+        if (draw_four_columns(rows, x, false))
+        {
+            return;
+        }
+    }
+    for (int32_t i = 0; i < 4; i++)
+    {
+        if (drawn[i])
+        {
+            draw_column(w, c[i], x + i);
+        }
+    }
+}
+
 void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t* bottom,
                        const int32_t* scales, const int32_t* textures)
 {
@@ -310,53 +448,39 @@ void draw_wall_columns(int32_t x1, int32_t x2, const int16_t* top, const int16_t
         return;
     }
     int32_t wb = width_bits(pic), hb = height_bits(pic);
-    bool pow2_w = tw == (1 << wb);
-    bool pow2_h = th == (1 << hb);
-    const uint8_t* shades = shade_tables[pal];
+    wall_picture_t w{top,
+                     bottom,
+                     scales,
+                     textures,
+                     pixels,
+                     shade_tables[pal],
+                     tw,
+                     th,
+                     hb,
+                     tw == (1 << wb),
+                     th == (1 << hb),
+                     int64_t{1} << (32 - (draw_v_shift & 31))};
     set_column_shift(draw_v_shift);
-    int64_t reach = int64_t{1} << (32 - (draw_v_shift & 31));
 
     int32_t x = x1;
     while (x <= x2 && column_top[x] > column_bottom[x])
     {
         x++;
     }
-    for (; x <= x2; x++)
+    while (x <= x2)
     {
-        int32_t y1 = std::max<int32_t>(top[x], column_top[x]);
-        int32_t y2 = std::min<int32_t>(bottom[x], column_bottom[x]);
-        if (y2 <= y1)
+        if (starts_four_columns(x) && x + 3 <= x2)
         {
+            draw_wall_group(w, x);
+            x += 4;
             continue;
         }
-        int32_t col = wrap_add(textures[x], draw_pan_x);
-        if (pow2_w)
+        wall_column_t c;
+        if (wall_column(w, x, &c))
         {
-            col &= tw - 1;
+            draw_column(w, c, x);
         }
-        else
-        {
-            col %= tw;
-            if (col < 0)
-            {
-                col += tw;
-            }
-        }
-        const uint8_t* texels = pixels + (pow2_h ? (col << hb) : col * th);
-        int32_t level = shade_level(draw_shade, scales[x], draw_shade_rate);
-        int32_t step = wrap_mul(scales[x], draw_v_scale);
-        int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
-        uint8_t* first = view_frame + row_offset[y1] + x;
-        // Also a power-of-two picture: an upper part or a sky may repeat it at another
-        // picture's height.
-        if (int64_t{col} * th + reach > int64_t{tw} * th)
-        {
-            last_column_wrapped(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                                static_cast<uint32_t>(pos), pixels, tw * th, col * th, first);
-            continue;
-        }
-        column_plain(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                     static_cast<uint32_t>(pos), texels, first);
+        x++;
     }
     run_timer_service();
 }

@@ -168,13 +168,6 @@ sector_walls::iterator sector_walls::end() const
 
 // --- Sprites of a sector ----------------------------------------------------------------------
 
-sector_sprites::iterator& sector_sprites::iterator::operator++()
-{
-    count++;
-    sprite = count < SPRITE_LIMIT ? sector_next_sprite(sprite) : -1;
-    return *this;
-}
-
 sector_sprites::iterator sector_sprites::begin() const
 {
     return iterator{sector_first_sprite(sector), 0};

@@ -71,7 +71,14 @@ struct sector_sprites
         {
             return sprite;
         }
-        iterator& operator++();
+        // Inline: the clipping walks these lists for every move.
+        iterator& operator++()
+        {
+            count++;
+            int i = count < SPRITE_LIMIT ? sector_list_next[sprite] : -1;
+            sprite = i >= 0 && i < SPRITE_LIMIT ? i : -1;
+            return *this;
+        }
         bool operator!=(const iterator& other) const
         {
             return sprite != other.sprite;

@@ -355,6 +355,34 @@ struct service_guard_t
     }
 };
 
+// Step 8: without a network every other player of the chain gets its next record here,
+// filled by the computer player when they play; true when there is no network.
+static bool give_others_their_records(const int16_t* chain, int32_t count)
+{
+    if (net_player_count >= 2)
+    {
+        return false;
+    }
+    if (game_settings.player_count < 2)
+    {
+        return true;
+    }
+    for (int32_t k = 0; k < count; k++)
+    {
+        int16_t p = chain[k];
+        if (p == my_player)
+        {
+            continue;
+        }
+        if (game_settings.player_ai != 0 && input_services.computer_player_input != nullptr)
+        {
+            input_services.computer_player_input(p);
+        }
+        input_fifo_end[p]++;
+    }
+    return true;
+}
+
 void timer_service()
 {
     if (in_service)
@@ -416,12 +444,14 @@ void timer_service()
     sum_vel_y += local_input.vel_y;
     sum_bits |= local_input.bits;
 
-    // 7.
+    // 7. Without a network the others' records must keep pace with every own one, copied
+    // or not, or the tics would wait for them for ever.
     int32_t per = tics_per_packet > 0 ? tics_per_packet : 1;
     if (i % per != 0)
     {
         slot(i, my_player) = slot(i - 1, my_player);
         input_fifo_end[my_player]++;
+        give_others_their_records(chain, count);
         return;
     }
     input_rec& r = slot(i, my_player);
@@ -435,24 +465,8 @@ void timer_service()
     input_fifo_end[my_player]++;
 
     // 8.
-    if (net_player_count < 2)
+    if (give_others_their_records(chain, count))
     {
-        if (game_settings.player_count >= 2)
-        {
-            for (int32_t k = 0; k < count; k++)
-            {
-                int16_t p = chain[k];
-                if (p == my_player)
-                {
-                    continue;
-                }
-                if (game_settings.player_ai != 0 && input_services.computer_player_input != nullptr)
-                {
-                    input_services.computer_player_input(p);
-                }
-                input_fifo_end[p]++;
-            }
-        }
         return;
     }
 

@@ -20,6 +20,8 @@
 #include "Engine/src/view.h"
 #include "Engine/src/world.h"
 #include "Engine/src/world_links.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
@@ -27,8 +29,9 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
-#include "game/sim/decal_ring.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/movement.h"
@@ -220,6 +223,8 @@ void reset_player_counters(int16_t p)
     players[p].max_kills = 0;
     players[p].secrets = 0;
     players[p].max_secrets = 0;
+    // The level statistics show it as the time the level took.
+    players[p].tic_count = 0;
 }
 
 static void reset_every_inventory()
@@ -553,6 +558,7 @@ void prelevel_scan(uint8_t state)
     (void)state;
     // 1.
     level_tables_reset();
+    debris_reset();
     call(level_seams.clear_height_animations);
     reset_player_counters(0);
     // 2.-7.
@@ -807,6 +813,8 @@ void update_view_window()
     }
     int32_t right = frame_width - d - 1;
     set_view_window(d, top, right < d ? d : right, bottom);
+    status_bar_redraw = 1;
+    border_redraw = 1;
 }
 
 // ---- lookup.dat ----
@@ -1108,7 +1116,6 @@ void enter_level(uint8_t state)
     std::memset(tile_marks, 0, sizeof(tile_marks));
     random_seed = LEVEL_RANDOM_SEED;
     interpolation_reset();
-    decal_ring_reset();
     moving_sector_point_count = 0;
     prelevel_scan(state);
     call(level_seams.level_warp_elevators);
@@ -1193,6 +1200,7 @@ void enter_level(uint8_t state)
     g.level_in_play = static_cast<int16_t>(g.level + 1);
     tic_random = 0;
     reset_net_state();
+    bots_level_start();
     // 16.
     save_old_interpolations();
     // 17.

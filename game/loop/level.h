@@ -27,9 +27,9 @@ constexpr uint8_t LEVEL_RESTART = 0x20;
 // Extra palettes of lookup.dat, in file order.
 constexpr int32_t PALETTE_WATER = 0;
 constexpr int32_t PALETTE_SLIME = 1;
-constexpr int32_t PALETTE_TITLE = 2;
-constexpr int32_t PALETTE_ENDING = 3;
-constexpr int32_t PALETTE_BONUS = 4;
+constexpr int32_t PALETTE_TITLE = 2;         // the intro's first title
+constexpr int32_t PALETTE_TITLE_SECOND = 3;  // the intro's second title
+constexpr int32_t PALETTE_ENDING = 4;        // the bonus screens' episode ending
 
 struct start_point_rec
 {
@@ -111,7 +111,7 @@ void reset_player_inventory(int16_t player);
 // The player's movement, timers and links as at the start of a level.
 void reset_player_for_level(int16_t player);
 
-// The player's kills and secrets counted for the level: none.
+// The player's kills, secrets and tics counted for the level: none.
 void reset_player_counters(int16_t player);
 
 // The input fifo, its counters and the tic's records start again, as at level entry and

@@ -12,14 +12,13 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world_links.h"
-#include "game/front/frag_table.h"
+#include "game/front/overlays.h"
 #include "game/loop/utils.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
 #include "game/sim/switches.h"
 
 save_image_t save_stage;
-int16_t* saved_sky_scroll_x = nullptr;
-int16_t* saved_sky_scroll_y = nullptr;
 
 #define BLOCK(field, rec, count, global) {offsetof(save_image_t, field), rec, count, global}
 
@@ -50,7 +49,7 @@ constexpr save_block_t save_blocks[SAVE_BLOCK_COUNT] = {
     BLOCK(animated_walls, 8 * MAX_ANIMATED_WALLS, 1, animated_walls),
     BLOCK(moving_x, 4, MOVING_SECTOR_POINT_LIMIT, moving_sector_x_offsets),
     BLOCK(moving_y, 4, MOVING_SECTOR_POINT_LIMIT, moving_sector_y_offsets),
-    BLOCK(decal_ring_next, 2, 1, &decal_ring_next),
+    BLOCK(decal_ring_index, 2, 1, &decal_ring_index),
     BLOCK(decal_limit, 2, 1, &decal_limit),
     BLOCK(decal_ring, 2, SAVE_COUNT_DECALS, nullptr),
     BLOCK(mirror_count, 2, 1, nullptr),
@@ -107,7 +106,7 @@ static constexpr bool blocks_fit()
     for (int32_t k = 0; k + 1 < SAVE_BLOCK_COUNT; k++)
     {
         const save_block_t& b = save_blocks[k];
-        size_t bytes = static_cast<size_t>(b.rec_size) * static_cast<size_t>(b.count < 0 ? DECAL_RING_SLOTS : b.count);
+        size_t bytes = static_cast<size_t>(b.rec_size) * static_cast<size_t>(b.count < 0 ? DECAL_RING_LIMIT : b.count);
         if (b.offset + bytes > save_blocks[k + 1].offset)
         {
             return false;
@@ -130,7 +129,7 @@ static const uint8_t* block_place(const save_image_t& image, const save_block_t&
 // Records the decal block holds: the limit the image carries, kept to the ring.
 static int32_t decal_records(const save_image_t& image)
 {
-    return image.decal_limit < 0 ? 0 : (image.decal_limit > DECAL_RING_SLOTS ? DECAL_RING_SLOTS : image.decal_limit);
+    return image.decal_limit < 0 ? 0 : (image.decal_limit > DECAL_RING_LIMIT ? DECAL_RING_LIMIT : image.decal_limit);
 }
 
 static int32_t block_records(const save_image_t& image, const save_block_t& b)
@@ -251,11 +250,8 @@ void capture_save_image(save_image_t& image, const char* name)
     image.mirror_count = count16(mirror_count);
     image.sky_sector_count = count16(sky_sector_count);
     std::memcpy(image.sky_sectors, sky_sectors, sizeof(sky_sectors));
-    if (saved_sky_scroll_x != nullptr && saved_sky_scroll_y != nullptr)
-    {
-        std::memcpy(image.sky_scroll_x, saved_sky_scroll_x, MAX_SKY_SECTORS * sizeof(int16_t));
-        std::memcpy(image.sky_scroll_y, saved_sky_scroll_y, MAX_SKY_SECTORS * sizeof(int16_t));
-    }
+    std::memcpy(image.sky_scroll_x, sky_scroll_x, sizeof(sky_scroll_x));
+    std::memcpy(image.sky_scroll_y, sky_scroll_y, sizeof(sky_scroll_y));
     for (int32_t p = 0; p < MAX_PICTURES; p++)
     {
         image.entry_offsets[p] = actor_entry[p] > 0 ? actor_entry[p] * 4 : 0;
@@ -286,7 +282,7 @@ static bool decode_blocks(reader_t& in, save_image_t& image, int32_t first, int3
     for (int32_t k = first; k < end; k++)
     {
         const save_block_t& b = save_blocks[k];
-        if (b.count == SAVE_COUNT_DECALS && (image.decal_limit > DECAL_RING_SLOTS))
+        if (b.count == SAVE_COUNT_DECALS && (image.decal_limit > DECAL_RING_LIMIT))
         {
             return false;
         }
@@ -440,7 +436,7 @@ static const char* check_tables(const save_image_t& m)
     if (!in_range(m.shade_cycler_count, 0, MAX_SHADE_CYCLERS) ||
         !in_range(m.animated_wall_count, 0, MAX_ANIMATED_WALLS) || !in_range(m.mirror_count, 0, MAX_MIRRORS) ||
         !in_range(m.sky_sector_count, 0, MAX_SKY_SECTORS) || !in_range(m.start_point_count, 0, MAX_START_POINTS) ||
-        !in_range(m.animation_count, 0, HEIGHT_ANIMATION_LIMIT) || !in_range(m.decal_limit, 0, DECAL_RING_SLOTS))
+        !in_range(m.animation_count, 0, HEIGHT_ANIMATION_LIMIT) || !in_range(m.decal_limit, 0, DECAL_RING_LIMIT))
     {
         return "a table count is out of range";
     }
@@ -479,7 +475,7 @@ static const char* check_tables(const save_image_t& m)
             return "a sky sector names no sector";
         }
     }
-    if (!in_range(m.decal_ring_next, 0, DECAL_RING_SLOTS - 1) || (m.decal_limit > 0 && m.decal_ring_next >= m.decal_limit))
+    if (!in_range(m.decal_ring_index, 0, DECAL_RING_LIMIT - 1) || (m.decal_limit > 0 && m.decal_ring_index >= m.decal_limit))
     {
         return "the decal ring's next slot is out of range";
     }
@@ -565,14 +561,11 @@ void commit_save_image(const save_image_t& m)
     mirror_count = m.mirror_count;
     sky_sector_count = m.sky_sector_count;
     std::memcpy(sky_sectors, m.sky_sectors, sizeof(sky_sectors));
-    if (saved_sky_scroll_x != nullptr && saved_sky_scroll_y != nullptr)
-    {
-        std::memcpy(saved_sky_scroll_x, m.sky_scroll_x, MAX_SKY_SECTORS * sizeof(int16_t));
-        std::memcpy(saved_sky_scroll_y, m.sky_scroll_y, MAX_SKY_SECTORS * sizeof(int16_t));
-    }
-    decal_ring_reset();
+    std::memcpy(sky_scroll_x, m.sky_scroll_x, sizeof(sky_scroll_x));
+    std::memcpy(sky_scroll_y, m.sky_scroll_y, sizeof(sky_scroll_y));
+    debris_reset();
     std::memcpy(decal_ring, m.decal_ring, static_cast<size_t>(decal_records(m)) * 2);
-    decal_ring_next = m.decal_ring_next;
+    decal_ring_index = m.decal_ring_index;
     for (int32_t p = 0; p < MAX_PICTURES; p++)
     {
         actor_entry[p] = m.entry_offsets[p] / 4;

@@ -18,7 +18,7 @@
 #include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
-#include "game/sim/decal_ring.h"
+#include "game/sim/debris.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/movement.h"
 #include "game/sim/player.h"
@@ -64,9 +64,9 @@ struct save_image_t
     animated_wall_rec animated_walls[MAX_ANIMATED_WALLS];  // 24
     int32_t moving_x[MOVING_SECTOR_POINT_LIMIT];        // 25
     int32_t moving_y[MOVING_SECTOR_POINT_LIMIT];        // 26
-    int16_t decal_ring_next;                            // 27
+    int16_t decal_ring_index;                           // 27
     int16_t decal_limit;                                // 28
-    int16_t decal_ring[DECAL_RING_SLOTS];               // 29, decal_limit entries in the file
+    int16_t decal_ring[DECAL_RING_LIMIT];               // 29, decal_limit entries in the file
     int16_t mirror_count;                               // 30
     int16_t mirror_walls[MAX_MIRRORS];                  // 31
     int16_t mirror_sectors[MAX_MIRRORS];                // 32
@@ -137,11 +137,6 @@ constexpr int32_t SAVE_IMAGE_OK = 0;
 constexpr int32_t SAVE_IMAGE_VERSION = 1;   // not this program's version byte
 constexpr int32_t SAVE_IMAGE_PLAYERS = 2;   // saved with another number of players
 constexpr int32_t SAVE_IMAGE_DAMAGED = 3;   // short, damaged, or a count, index or link bad
-
-// The sky-scroll accumulators of the frame overlays when they are there (null: saved as 0,
-// loaded into nothing); MAX_SKY_SECTORS entries each.
-extern int16_t* saved_sky_scroll_x;
-extern int16_t* saved_sky_scroll_y;
 
 // The running game into image, with the slot's name (19 characters kept) and the picture
 // (the save-picture tile, else brax3d.tmp, else blank).

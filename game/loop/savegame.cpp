@@ -17,7 +17,6 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/view.h"
 #include "audio/sound.h"
-#include "game/front/frag_table.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
@@ -25,6 +24,7 @@
 #include "game/loop/startup.h"
 #include "game/loop/utils.h"
 #include "game/script/script_seams.h"
+#include "game/sim/bots.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/spawn.h"
@@ -43,8 +43,6 @@ void savegame_reset()
     save_seams = save_seams_t{};
     last_save_slot = -1;
     std::memset(save_header_name, 0, sizeof(save_header_name));
-    saved_sky_scroll_x = nullptr;
-    saved_sky_scroll_y = nullptr;
 }
 
 static void call(void (*service)())
@@ -487,6 +485,9 @@ int32_t load_saved_game(int32_t argument)
     apply_lockout_pictures();
     rebuild_interpolations();
     moving_sector_point_count = moving_points_in_use();
+    // The computer players' thinking is not in the file: they start afresh from where they
+    // stand, as at level entry, alike on every machine.
+    bots_level_start();
     // 16. The tic counters go on from the saved game's clock, so its every-second-tic work
     // keeps its phase and the loaded game's tics are the saved game's.
     tic_counter = static_cast<uint8_t>((tic_clock / tic_length()) & 0xFF);
@@ -563,5 +564,4 @@ void install_save_services()
     tic_steps.save_game = serve_network_save;
     tic_steps.load_saved_game = load_saved_game;
     script_seams.game_was_saved = game_was_saved;
-    level_seams.clear_frag_table = frag_table_clear;
 }

@@ -76,8 +76,7 @@ void take_save_picture();
 // The save a network game's tic serves for a request: the picture, then the save.
 int32_t serve_network_save(int32_t slot);
 
-// Hands the game tic its save and load, the interpreter the saved-game test and level entry
-// the frag table's clearing (start-up).
+// Hands the game tic its save and load and the interpreter the saved-game test (start-up).
 void install_save_services();
 
 // No slot saved, no header, seams null (start-up state, tests).

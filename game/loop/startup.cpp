@@ -30,6 +30,9 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/overlays.h"
+#include "game/front/screens.h"
+#include "game/front/text.h"
 #include "game/loop/demo.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
@@ -41,14 +44,23 @@
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
 #include "game/loop/utils.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
+#include "game/sim/player.h"
+#include "game/sim/effectors.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
+#include "game/sim/sector_seams.h"
 #include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
+#include "game/sim/sector_ops.h"
+#include "game/sim/sector_predicates.h"
+#include "game/sim/switches.h"
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
@@ -327,7 +339,19 @@ void game_exit(const char* message, int code)
     demo_close_playback();
     if (!quick_exit_started)
     {
+        game_settings_t& g = game_settings;
+        // The screens need a video mode: an exit before it leaves them out.
+        bool screens = graphics_mode != 0;
+        if (screens && start_player_count > 1 && g.chosen_record != 2 && g.level_in_play >= 0 &&
+            g.game_mode != MODE_COOPERATIVE && text[0] == ' ')
+        {
+            show_bonus_screen(1);
+        }
         net_shutdown();
+        if (screens && text[0] != 0 && text[1] != 'V' && text[1] != 'Y' && g.show_cinematics != 0)
+        {
+            show_exit_pictures();
+        }
     }
     run_shutdown_hook();
     if (text[0] != 0)
@@ -397,15 +421,90 @@ static void set_camera_distance(int32_t distance, int32_t time)
     camera_distance_time = time;
 }
 
+// The own player's predicted position and angle, at the last tic and now, for the map.
+static bool predicted_map_view(int32_t* old_x, int32_t* old_y, int32_t* old_angle, int32_t* x,
+                               int32_t* y, int32_t* angle)
+{
+    const predicted_view_t* v =
+        game_view_seams.predicted_view != nullptr ? game_view_seams.predicted_view() : nullptr;
+    if (v == nullptr)
+    {
+        return false;
+    }
+    *old_x = v->old_x;
+    *old_y = v->old_y;
+    *old_angle = v->old_angle;
+    *x = v->x;
+    *y = v->y;
+    *angle = v->angle;
+    return true;
+}
+
+// The colours of a view palette: lookup.dat's water and slime palettes, else the base one.
+static const uint8_t* view_palette_colours(int32_t palette)
+{
+    switch (palette)
+    {
+    case VIEW_PALETTE_WATER:
+        return extra_palettes[PALETTE_WATER];
+    case VIEW_PALETTE_SLIME:
+        return extra_palettes[PALETTE_SLIME];
+    default:
+        return base_palette;
+    }
+}
+
+// The effectors' seams of the modules built; the others stay null until theirs are.
+static void install_effector_services()
+{
+    effector_seams_t& e = effector_seams;
+    e.nearest_player = [](int16_t sprite, int32_t* distance) -> int16_t
+    { return nearest_player(sprites[sprite], distance); };
+    e.find_ceiling_animation = [](int16_t sector) { return find_height_animation(ceiling_value(sector)); };
+    e.sector_sound_trigger = sector_sound_trigger;
+    e.trigger_sector = trigger_sector;
+    e.try_warp_elevator = try_warp_elevator;
+    e.fire_activators = fire_activators;
+    e.toggle_force_fields = toggle_force_fields;
+    e.sound_play_sprite = sound_play_sprite;
+    e.sound_is_playing = sound_is_playing;
+    e.sound_stop_sprite = sound_stop_sprite;
+    e.earthquake_time = &earthquake_time;
+    e.show_player_quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+}
+
 void install_game_services()
 {
     game_tic_seams.process_player_tic = process_player_tic;
     input_services.sample_local_input = sample_own_input;
+    input_services.computer_player_input = request_bot_input;
     loop_services.draw_game_view = draw_game_view;
     level_seams.draw_view_border = draw_view_border;
     level_seams.prepare_view_sprites = prepare_camera_sprites;
     local_input_seams.update_view_window = update_view_window;
     script_seams.set_camera_distance = set_camera_distance;
+
+    // The fonts, quotes and frame overlays, and what the overlays call in other modules.
+    loop_services.draw_frame_overlays = draw_frame_overlays;
+    auto quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+    auto forced_quote = [](int16_t q, int16_t player, bool force)
+    { show_player_quote(q, player, force ? 1 : 0); };
+    script_seams.show_player_quote = forced_quote;
+    sound_seams.show_player_quote = forced_quote;
+    sector_seams.show_player_quote = forced_quote;
+    level_seams.show_player_quote = quote;
+    player_tic_seams.show_player_quote = quote;
+    local_input_seams.show_player_quote = quote;
+    overlay_services.halt_all_sounds = [] { FX_HaltAll(); };
+    overlay_services.reset_sound_locks = sound_reset_locks;
+    overlay_services.draw_camera_view = draw_camera_view;
+    overlay_services.update_view_window = update_view_window;
+    overlay_services.frag_bar_height = frag_bar_height;
+    overlay_services.restart_clock_from_last_tic = [] { game_clock = last_tic_time; };
+    overlay_services.predicted_view = predicted_map_view;
+    overlay_services.view_palette_colours = view_palette_colours;
+    game_tic_seams.update_effectors = update_effectors;
+    install_effector_services();
 }
 
 void program_entry(int argc, char** argv)
@@ -414,6 +513,9 @@ void program_entry(int argc, char** argv)
     install_level_services();
     install_game_services();
     install_sector_logic();
+    install_weapon_routines();
+    install_screen_services();
+    install_actor_updates();
     install_demo_services();
     install_save_services();
 

@@ -42,7 +42,7 @@ void shutdown_callback();
 void install_engine_hooks();
 
 // Points the seams of the game tic, the timer service and the main loop at the modules
-// built: the player tic, the local input and the game view.
+// built: the player tic, the effectors, the local input and the game view.
 void install_game_services();
 
 // Start-up state of this module (tests).

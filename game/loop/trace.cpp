@@ -17,16 +17,18 @@
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
-#include "game/front/frag_table.h"
 #include "game/front/game_view.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/settings.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
-#include "game/sim/decal_ring.h"
+#include "game/sim/bots.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/spawn.h"
@@ -61,10 +63,29 @@ static int32_t clamp_count(int32_t n, int32_t limit)
     return n < 0 ? 0 : (n > limit ? limit : n);
 }
 
-// Written by the view (the picture it shows).
-static const trace_gap_t actor_gaps[] = {
-    {offsetof(actor_rec, shown_picture), sizeof(actor_rec::shown_picture)},
-};
+// The game records of the sprites, without what this machine alone writes: the picture the
+// view shows; a view screen's frame count (the frame drawing counts it); a sound spot's
+// sounding flag and the sound setting it saw, which follow this machine's voices and setup.
+static uint32_t trace_actors(uint32_t crc)
+{
+    for (int32_t i = 0; i < SPRITE_LIMIT; i++)
+    {
+        actor_rec a = actors[i];
+        a.shown_picture = 0;
+        const sprite_rec& s = sprites[i];
+        if (s.tile == 499 || s.tile == 502)
+        {
+            a.state[0] = 0;
+        }
+        if (s.tile == 5 && s.status == STATUS_SOUND_SPOTS)
+        {
+            a.state[0] = 0;
+            a.state[1] = 0;
+        }
+        crc = crc32_update(&a, sizeof(a), crc);
+    }
+    return crc;
+}
 // Written by the view or by local keys. The game-state flags and the quote shown are this
 // machine's too: menus, typing, a demo played back and a save from the menu set them.
 static const trace_gap_t player_gaps[] = {
@@ -113,13 +134,35 @@ static uint32_t trace_interpolations(uint32_t crc)
     return crc;
 }
 
+// The sectors, with the ceiling panning of the level's sky sectors left out: the frame
+// overlays turn those skies with the view.
+static uint32_t trace_sectors(uint32_t crc)
+{
+    int32_t n = clamp_count(sector_count, SECTOR_LIMIT);
+    int32_t skies = clamp_count(sky_sector_count, MAX_SKY_SECTORS);
+    for (int32_t i = 0; i < n; i++)
+    {
+        sector_rec s = sectors[i];
+        for (int32_t k = 0; k < skies; k++)
+        {
+            if (sky_sectors[k] == i)
+            {
+                s.ceiling_pan_x = 0;
+                s.ceiling_pan_y = 0;
+            }
+        }
+        crc = crc32_update(&s, sizeof(s), crc);
+    }
+    return crc;
+}
+
 #define TRACE_ARRAY(array, n) {array, static_cast<int32_t>(sizeof(array[0])), [] { return static_cast<int32_t>(n); }, nullptr, 0}
 #define TRACE_VALUE(value) {&value, static_cast<int32_t>(sizeof(value)), [] { return 1; }, nullptr, 0}
 
 // The world, the game's records, the random seeds and the tic counters. The map-seen bits
 // are the renderer's and stay out.
 static const trace_item_t trace_items[] = {
-    TRACE_ARRAY(sectors, clamp_count(sector_count, SECTOR_LIMIT)),
+    {nullptr, 0, nullptr, nullptr, 0, trace_sectors},
     TRACE_ARRAY(walls, clamp_count(wall_count, WALL_LIMIT)),
     TRACE_ARRAY(sprites, SPRITE_LIMIT),
     TRACE_ARRAY(sector_list_head, LIST_HEADS),
@@ -128,10 +171,11 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(sector_list_next, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
-    {actors, sizeof(actor_rec), [] { return SPRITE_LIMIT; }, actor_gaps, 1},
+    {nullptr, 0, nullptr, nullptr, 0, trace_actors},
     {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 8},
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
+    TRACE_VALUE(monster_mode),
     TRACE_VALUE(tic_counter),
     TRACE_VALUE(tic_clock),
     TRACE_VALUE(game_settings.tic_pause),
@@ -151,7 +195,8 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
     // The sector logic: running animations (by what they move) and the sound mute. The view
-    // screen drawn and its frame count are frame state.
+    // screen drawn (camera_screen, which the standables' update sets and clears by the
+    // screens' frame counts) and those counts are frame state.
     TRACE_VALUE(height_animation_count),
     TRACE_ARRAY(height_animations, clamp_count(height_animation_count, HEIGHT_ANIMATION_SLOTS)),
     TRACE_VALUE(sound_trigger_mute),
@@ -159,16 +204,27 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(game_settings.chosen_level),
     TRACE_VALUE(game_settings.level_exit_value),
     TRACE_VALUE(game_settings.second_level_exit_value),
-    // What a saved game restores beside the above: the start points, the decal ring, the frag
-    // table, the sky, the compiled script and the running game's settings. The view screen
+    // Weapons and damage: the kept decals and the frag table.
+    TRACE_ARRAY(decal_ring, DECAL_RING_LIMIT),
+    TRACE_VALUE(decal_ring_index),
+    TRACE_ARRAY(frag_table, MAX_PLAYERS),
+    // The computer players' thinking (their records themselves are in the players' moves).
+    TRACE_ARRAY(bot_target, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_x, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_y, MAX_PLAYERS),
+    TRACE_ARRAY(bot_goal_z, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_sector, MAX_PLAYERS),
+    TRACE_ARRAY(bot_route_wall, MAX_PLAYERS),
+    TRACE_ARRAY(bot_item, MAX_PLAYERS),
+    TRACE_ARRAY(bot_bumps, MAX_PLAYERS),
+    TRACE_VALUE(bot_random_seed),
+    // What a saved game restores beside the above: the start points, the decal limit, the
+    // sky, the compiled script and the running game's settings. The view screen
     // watched, the map-seen bits and whether respawn markers show are the frame's; run mode
     // and crosshair this machine's.
     TRACE_ARRAY(start_points, clamp_count(start_point_count, MAX_START_POINTS)),
     TRACE_VALUE(start_point_count),
-    TRACE_ARRAY(decal_ring, clamp_count(decal_limit, DECAL_RING_SLOTS)),
-    TRACE_VALUE(decal_ring_next),
     TRACE_VALUE(decal_limit),
-    TRACE_ARRAY(frag_table, MAX_PLAYERS),
     TRACE_ARRAY(sky_sectors, clamp_count(sky_sector_count, MAX_SKY_SECTORS)),
     TRACE_VALUE(sky_tiles_log2),
     TRACE_ARRAY(sky_tile_offsets, SKY_TILE_OFFSETS),

@@ -8,10 +8,14 @@
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "audio/sound.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
 #include "game/script/script_tables.h"
+#include "game/sim/bots.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
 #include "game/loop/startup.h"
@@ -239,6 +243,7 @@ static void remove_quitters()
         {
             sound_play(177);
         }
+        status_bar_redraw = 1;
         if (tic_steps.kill_player_now != nullptr)
         {
             tic_steps.kill_player_now(p);
@@ -248,6 +253,12 @@ static void remove_quitters()
         {
             release_sprite(sprite);
         }
+        char name[PLAYER_NAME_LEN + 1];
+        std::memcpy(name, game_settings.player_names[p], PLAYER_NAME_LEN);
+        name[PLAYER_NAME_LEN] = 0;
+        char message[MESSAGE_LINE_SIZE];
+        str_format(message, sizeof(message), "%s is history!", name);
+        add_message_line(message);
         if (kept < 0 && net_mode == 0)
         {
             game_exit(" \nThe 'MASTER/First player' just quit the game.  All\n"
@@ -292,8 +303,14 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3.-4. The countdowns of the view shake, the remote-sound lock-out and the message
-    // lines join here with their modules.
+    // 3. The view shake counts down; the remote-sound lock-out's countdown joins here with its
+    // module.
+    if (earthquake_time > 0)
+    {
+        earthquake_time--;
+    }
+    // 4.
+    count_down_message_lines();
 
     // 5.
     tic_counter++;
@@ -303,6 +320,8 @@ bool one_game_tic()
     {
         tic_input[chain[k]] = input_fifo[executed_tics & (INPUT_FIFO_SLOTS - 1)][chain[k]];
     }
+    // The computer players make their records here, from the world the last tic left.
+    fill_bot_records();
     executed_tics++;
 
     // 7.

@@ -24,6 +24,7 @@ constexpr uint8_t PLAYER_MODE_MENU = 0x01;
 constexpr uint8_t PLAYER_MODE_DEMO = 0x02;          // demo playback ended into the menu
 constexpr uint8_t PLAYER_MODE_GAME = 0x04;
 constexpr uint8_t PLAYER_MODE_END_OF_LEVEL = 0x08;
+constexpr uint8_t PLAYER_MODE_TYPING = 0x10;         // a chat line is being typed
 constexpr uint8_t PLAYER_MODE_RESTART = 0x20;       // restart the level
 constexpr uint8_t PLAYER_MODE_QUIT = 0x80;          // leave the program
 

@@ -70,6 +70,12 @@ int16_t nearest_other_player(int16_t player, int32_t* distance)
     int16_t best = player;
     int64_t best_d = FAR_DISTANCE;
     bool found = false;
+    // A number from a save or a sprite that names no player has no one near.
+    if (player < 0 || player >= MAX_PLAYERS)
+    {
+        *distance = FAR_DISTANCE;
+        return player;
+    }
     const player_rec& me = players[player];
     for (int32_t k = 0; k < n; k++)
     {

@@ -3,9 +3,10 @@
 //
 //   tic_bench [TICS]        (default 2000)
 //
-// It runs the simulation's tic as the game tic runs it (the interpolations saved, then the
-// status lists in their order) with whatever per-list updates the program installs; while the
-// update of the active actors is not installed, the time is the tic framework's alone.
+// It runs the simulation's tic as the game tic runs it (the interpolations saved, the player's
+// tic with an empty input record, then the status lists in their order) with the routines the
+// program installs at start-up: the player tic, sector logic, weapons and damage, effectors
+// and every status-list update.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,23 +19,32 @@
 #include "Engine/src/world.h"
 #include "game/loop/level.h"
 #include "game/loop/settings.h"
+#include "game/loop/startup.h"
 #include "game/script/script_compile.h"
+#include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
+#include "game/sim/sector_install.h"
+#include "game/sim/weapons_install.h"
 #include "tools/datakit/grp_writer.h"
 #include "tools/datakit/kit.h"
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
 
-static int32_t awake_actors()
+static int32_t list_length(int16_t list)
 {
     int32_t n = 0;
-    for (int16_t k = status_list_head[STATUS_ACTORS]; k >= 0; k = status_list_next[k])
+    for (int16_t k = status_list_head[list]; k >= 0 && n < SPRITE_LIMIT; k = status_list_next[k])
     {
         n++;
     }
     return n;
+}
+
+static int32_t awake_actors()
+{
+    return list_length(STATUS_ACTORS);
 }
 
 int main(int argc, char** argv)
@@ -71,12 +81,19 @@ int main(int argc, char** argv)
         return 1;
     }
     install_level_services();
+    install_game_services();
+    install_sector_logic();
+    install_weapon_routines();
+    install_actor_updates();
     game_settings.player_count = 1;
     std::snprintf(user_map_name, sizeof(user_map_name), "STRESS.MAP");
     game_settings.chosen_level = 7;
     game_settings.chosen_episode = 0;
     new_game(0, 7, 1);
     enter_level(LEVEL_NEW_GAME);
+    // Nothing here restarts the level when the player dies, and his script would toss a weapon
+    // every few tics for ever: he is kept alive.
+    game_settings.god_mode = 1;
 
     const bool actor_update = game_tic_seams.update_actors != nullptr;
     std::printf("tic_bench: %d awake actors; active-actor update %s\n", awake_actors(),
@@ -94,5 +111,7 @@ int main(int argc, char** argv)
     auto end = std::chrono::steady_clock::now();
     double us = std::chrono::duration<double, std::micro>(end - start).count() / tics;
     std::printf("tic_bench: %d tics, %.2f us per tic (goal: under 1000)\n", tics, us);
+    std::printf("tic_bench: afterwards %d awake, %d asleep, %d effects and debris\n",
+                awake_actors(), list_length(STATUS_SLEEPERS), list_length(STATUS_MISC));
     return 0;
 }

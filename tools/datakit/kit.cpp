@@ -1,7 +1,9 @@
 // Member list of the kit and the list of content makers of the sample data set.
 #include "tools/datakit/kit.h"
 
+#include "tools/datakit/kit_screen_art.h"
 #include "tools/datakit/kit_sector_map.h"
+#include "tools/datakit/kit_weapons.h"
 
 static void add_or_replace(std::vector<kit_member_t>& list, const std::string& name, std::vector<uint8_t> bytes)
 {
@@ -26,6 +28,20 @@ void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> byt
     add_or_replace(kit.loose, name, std::move(bytes));
 }
 
+std::string kit_crlf(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p != 0; p++)
+    {
+        if (*p == '\n')
+        {
+            out += '\r';
+        }
+        out += *p;
+    }
+    return out;
+}
+
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text)
 {
     kit_add(kit, name, std::vector<uint8_t>(text.begin(), text.end()));
@@ -35,6 +51,7 @@ void kit_build_sample(kit_t& kit)
 {
     make_kit_info(kit);
     make_kit_art(kit);
+    make_kit_hud_art(kit);
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
@@ -48,4 +65,8 @@ void kit_build_sample(kit_t& kit)
     make_kit_sounds(kit);
     make_kit_music(kit);
     make_kit_sector_map(kit);
+    make_kit_actor_map(kit);
+    make_kit_effector_map(kit);
+    make_kit_weapons(kit);
+    make_kit_screen_art(kit);
 }

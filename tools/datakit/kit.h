@@ -21,6 +21,8 @@ struct kit_t
 // Adds or replaces a member of that name.
 void kit_add(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 void kit_add_text(kit_t& kit, const std::string& name, const std::string& text);
+// The text with every line break as CR-LF, as the script files are stored.
+std::string kit_crlf(const char* text);
 // Adds or replaces a loose file of that name.
 void kit_add_loose(kit_t& kit, const std::string& name, std::vector<uint8_t> bytes);
 
@@ -30,6 +32,7 @@ void kit_build_sample(kit_t& kit);
 // Content makers, one per kind (kit_*.cpp).
 void make_kit_info(kit_t& kit);
 void make_kit_art(kit_t& kit);
+void make_kit_hud_art(kit_t& kit);
 void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);
@@ -49,3 +52,7 @@ void make_kit_rts(kit_t& kit);
 void make_kit_sounds(kit_t& kit);
 // A song for every name the script's `music` lines give (after make_kit_script).
 void make_kit_music(kit_t& kit);
+// The status-list test map (kit_actor_map.cpp).
+void make_kit_actor_map(kit_t& kit);
+// The effector test map, one cell per effector kind (kit_effector_map.cpp).
+void make_kit_effector_map(kit_t& kit);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Engine/src/pixels.h"
+#include "Engine/src/reader.h"
 #include "Engine/src/tiles.h"
 
 int32_t art_anim_word(int32_t frames, int32_t kind, int32_t offset_x, int32_t offset_y,
@@ -110,6 +113,104 @@ std::vector<uint8_t> art_build(int32_t first, const std::vector<art_tile_t>& til
     return b;
 }
 
+static std::string art_file_name(int32_t number)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "TILES%03d.ART", number);
+    return name;
+}
+
+static const kit_member_t* find_member(const kit_t& kit, const std::string& name)
+{
+    for (const kit_member_t& m : kit.members)
+    {
+        if (m.name == name)
+        {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+std::map<int32_t, art_tile_t> kit_art_tiles(const kit_t& kit)
+{
+    std::map<int32_t, art_tile_t> found;
+    for (int32_t a = 0;; a++)
+    {
+        const std::string name = art_file_name(a);
+        const kit_member_t* m = find_member(kit, name);
+        if (m == nullptr)
+        {
+            break;
+        }
+        reader_t r = reader_make(m->bytes.data(), m->bytes.size());
+        read_u32le(r);
+        read_u32le(r);
+        int32_t first = static_cast<int32_t>(read_u32le(r));
+        int32_t last = static_cast<int32_t>(read_u32le(r));
+        int32_t n = last - first + 1;
+        if (r.failed || first < 0 || n <= 0 || last >= TILE_LIMIT)
+        {
+            std::fprintf(stderr, "datakit: %s is not an art file\n", name.c_str());
+            std::abort();
+        }
+        std::vector<art_tile_t> tiles(static_cast<size_t>(n));
+        for (art_tile_t& t : tiles)
+        {
+            t.width = read_s16le(r);
+        }
+        for (art_tile_t& t : tiles)
+        {
+            t.height = read_s16le(r);
+        }
+        for (art_tile_t& t : tiles)
+        {
+            t.anim = read_s32le(r);
+        }
+        for (int32_t i = 0; i < n; i++)
+        {
+            art_tile_t& t = tiles[static_cast<size_t>(i)];
+            t.pixels.resize(static_cast<size_t>(std::max(0, t.width * t.height)));
+            read_bytes(r, t.pixels.data(), t.pixels.size());
+            found[first + i] = t;
+        }
+        if (r.failed)
+        {
+            std::fprintf(stderr, "datakit: %s is short\n", name.c_str());
+            std::abort();
+        }
+    }
+    return found;
+}
+
+std::string kit_add_tiles(kit_t& kit, const std::map<int32_t, art_tile_t>& pictures)
+{
+    if (pictures.empty())
+    {
+        return "";
+    }
+    const std::map<int32_t, art_tile_t> earlier = kit_art_tiles(kit);
+    int32_t number = 0;
+    while (find_member(kit, art_file_name(number)) != nullptr)
+    {
+        number++;
+    }
+    const int32_t first = pictures.begin()->first;
+    const int32_t last = pictures.rbegin()->first;
+    std::vector<art_tile_t> run;
+    for (int32_t i = first; i <= last; i++)
+    {
+        auto own = pictures.find(i);
+        auto old = earlier.find(i);
+        run.push_back(own != pictures.end()   ? own->second
+                      : old != earlier.end() ? old->second
+                                             : art_tile_t{0, 0, 0, {}});
+    }
+    const std::string name = art_file_name(number);
+    kit_add(kit, name, art_build(first, run));
+    return name;
+}
+
 // Four frames of an animation of the given kind: the first tile carries the word (three
 // more frames), the rest are the frames.
 static void add_animation(std::vector<art_tile_t>& tiles, int16_t size, int32_t kind,
@@ -124,29 +225,23 @@ static void add_animation(std::vector<art_tile_t>& tiles, int16_t size, int32_t 
 
 // Sprites of the sample game: drawn on a transparent canvas from ellipses, boxes and lines,
 // shaded in one of the palette's sixteen-colour ramps.
-struct canvas_t
-{
-    int32_t w, h;
-    std::vector<uint8_t> px;  // column-major like the tiles
-};
-
-static canvas_t new_canvas(int32_t w, int32_t h)
+canvas_t new_canvas(int32_t w, int32_t h)
 {
     return canvas_t{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, TRANSPARENT_TEXEL)};
 }
 
-static art_tile_t tile_of(const canvas_t& c)
+art_tile_t tile_of(const canvas_t& c)
 {
     return art_tile_t{static_cast<int16_t>(c.w), static_cast<int16_t>(c.h), 0, c.px};
 }
 
 // Shades 1..14 only: the last colour of the last ramp is the transparent one.
-static uint8_t ramp_colour(int32_t ramp, int32_t shade)
+uint8_t ramp_colour(int32_t ramp, int32_t shade)
 {
     return static_cast<uint8_t>((ramp & 15) * 16 + std::clamp(shade, 1, 14));
 }
 
-static void plot(canvas_t& c, int32_t x, int32_t y, uint8_t colour)
+void plot(canvas_t& c, int32_t x, int32_t y, uint8_t colour)
 {
     if (x >= 0 && x < c.w && y >= 0 && y < c.h)
     {
@@ -155,7 +250,7 @@ static void plot(canvas_t& c, int32_t x, int32_t y, uint8_t colour)
 }
 
 // Lit from the upper left, darker toward the rim.
-static void fill_ellipse(canvas_t& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t ramp)
+void fill_ellipse(canvas_t& c, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t ramp)
 {
     rx = std::max(rx, 1);
     ry = std::max(ry, 1);
@@ -176,7 +271,7 @@ static void fill_ellipse(canvas_t& c, int32_t cx, int32_t cy, int32_t rx, int32_
 }
 
 // Corners inclusive; a lighter top and left edge.
-static void fill_box(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ramp,
+void fill_box(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ramp,
                      int32_t shade)
 {
     for (int32_t x = x0; x <= x1; x++)
@@ -188,7 +283,7 @@ static void fill_box(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1
     }
 }
 
-static void draw_line(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thick,
+void draw_line(canvas_t& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t thick,
                       uint8_t colour)
 {
     int32_t n = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
@@ -314,40 +409,40 @@ static canvas_t draw_item(int16_t picture)
     canvas_t c = new_canvas(32, 32);
     switch (picture)
     {
-    case 3100:  // tonic: a green bottle
+    case 6100:  // tonic: a green bottle
         fill_box(c, 10, 12, 21, 31, 4, 7);
         fill_box(c, 13, 4, 18, 11, 4, 9);
         fill_box(c, 12, 1, 19, 3, 10, 6);
         break;
-    case 3101:  // cell pack: a box with a yellow terminal and stripes
+    case 6101:  // cell pack: a box with a yellow terminal and stripes
         fill_box(c, 4, 10, 27, 31, 13, 6);
         fill_box(c, 8, 6, 13, 9, 3, 10);
         fill_box(c, 6, 18, 25, 20, 3, 11);
         break;
-    case 3102:  // badge: a gold disc around a red stone
+    case 6102:  // badge: a gold disc around a red stone
         fill_ellipse(c, 16, 16, 14, 14, 3);
         fill_ellipse(c, 16, 16, 6, 6, 1);
         break;
-    case 3110:  // spark bolt: a bright cyan streak
+    case 6110:  // spark bolt: a bright cyan streak
         c = new_canvas(24, 8);
         fill_ellipse(c, 12, 4, 11, 3, 6);
         break;
-    case 3120:  // scrap: a bent metal strip
+    case 6120:  // scrap: a bent metal strip
         c = new_canvas(16, 16);
         draw_line(c, 1, 14, 8, 3, 3, ramp_colour(13, 9));
         draw_line(c, 8, 3, 14, 10, 2, ramp_colour(13, 6));
         break;
-    case 3121:  // puff: a grey cloud
+    case 6121:  // puff: a grey cloud
         fill_ellipse(c, 11, 18, 9, 8, 0);
         fill_ellipse(c, 20, 14, 10, 9, 0);
         fill_ellipse(c, 17, 22, 11, 7, 0);
         break;
-    case 3122:  // drip: a blue drop
+    case 6122:  // drip: a blue drop
         c = new_canvas(12, 20);
         fill_ellipse(c, 6, 13, 5, 6, 7);
         draw_line(c, 6, 1, 6, 8, 2, ramp_colour(7, 11));
         break;
-    default:  // 3130, beacon: a glowing lamp on a foot
+    default:  // 6130, beacon: a glowing lamp on a foot
         c = new_canvas(24, 48);
         fill_box(c, 6, 40, 17, 47, 10, 5);
         fill_box(c, 10, 24, 13, 39, 13, 7);
@@ -395,47 +490,48 @@ static std::vector<art_tile_t> hero_tiles()
     return t;
 }
 
-// TILES004.ART: the actors and items from 3000, and the loading picture 3281. Frames are
-// laid out as the script's actions read them: start + frame * views + view.
+// TILES004.ART: the loading picture 3281, and the actors and items from 6000 (above the
+// numbers of the screen's fonts and pictures). Frames are laid out as the script's actions
+// read them: start + frame * views + view.
 static std::vector<art_tile_t> actor_tiles()
 {
-    std::vector<art_tile_t> t(3282 - 3000);
-    auto at = [&t](int32_t picture) -> art_tile_t& { return t[static_cast<size_t>(picture - 3000)]; };
+    std::vector<art_tile_t> t(6175 - 3281);
+    auto at = [&t](int32_t picture) -> art_tile_t& { return t[static_cast<size_t>(picture - 3281)]; };
     for (int32_t view = 0; view < 5; view++)
     {
-        at(3000 + view) = tile_of(draw_skitter(view, 0));
+        at(6000 + view) = tile_of(draw_skitter(view, 0));
         for (int32_t f = 0; f < 4; f++)
         {
-            at(3005 + f * 5 + view) = tile_of(draw_skitter(view, f));
+            at(6005 + f * 5 + view) = tile_of(draw_skitter(view, f));
         }
     }
     const figure_t warden{44, 88, 8, 0, 2, false};
     const figure_t foreman{64, 80, 2, 11, 8, true};
     for (int32_t view = 0; view < 5; view++)
     {
-        at(3030 + view) = tile_of(draw_upright(warden, view, 0));
-        at(3060 + view) = tile_of(draw_upright(foreman, view, 0));
+        at(6030 + view) = tile_of(draw_upright(warden, view, 0));
+        at(6060 + view) = tile_of(draw_upright(foreman, view, 0));
     }
     for (int32_t f = 0; f < 5; f++)
     {
-        at(3090 + f) = tile_of(draw_fallen(foreman, f));
+        at(6090 + f) = tile_of(draw_fallen(foreman, f));
     }
-    for (int16_t item : {3100, 3101, 3102, 3110, 3120, 3121, 3122, 3130})
+    for (int16_t item : {6100, 6101, 6102, 6110, 6120, 6121, 6122, 6130})
     {
         at(item) = tile_of(draw_item(item));
     }
-    // The cog turns backwards through 3174 .. 3171.
-    at(3140) = tile_of(draw_cog(0));
+    // The cog turns backwards through 6174 .. 6171.
+    at(6140) = tile_of(draw_cog(0));
     for (int32_t f = 0; f < 4; f++)
     {
-        at(3174 - f) = tile_of(draw_cog(-4 * f));
+        at(6174 - f) = tile_of(draw_cog(-4 * f));
     }
     at(3281) = draw_loading_picture();
     return t;
 }
 
 // The sample art files: TILES000.ART (0..63), TILES001.ART (64..255), TILES002.ART
-// (256..599), TILES003.ART (1405..1449) and TILES004.ART (3000..3281); tiles 13 and 560
+// (256..599), TILES003.ART (1405..1449) and TILES004.ART (3281..6174); tiles 13 and 560
 // are 0 by 0.
 void make_kit_art(kit_t& kit)
 {
@@ -497,5 +593,5 @@ void make_kit_art(kit_t& kit)
     }
     kit_add(kit, "TILES002.ART", art_build(256, c));
     kit_add(kit, "TILES003.ART", art_build(1405, hero_tiles()));
-    kit_add(kit, "TILES004.ART", art_build(3000, actor_tiles()));
+    kit_add(kit, "TILES004.ART", art_build(3281, actor_tiles()));
 }

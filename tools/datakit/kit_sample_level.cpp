@@ -9,8 +9,10 @@
 #include "Engine/src/map.h"
 #include "Engine/src/palette.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_effector_map.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
+#include "tools/datakit/kit_weapons.h"
 
 namespace
 {
@@ -186,12 +188,25 @@ kit_map_t kit_sample_level()
     s.push_back(sprite_at(m, 7600, 4600, PIC_SKITTER, LAMP_ROOM, 1024));
     s.push_back(sprite_at(m, 11000, 1200, PIC_WARDEN, LOFT, 1024));
     s.push_back(sprite_at(m, 12400, 3000, PIC_FOREMAN, LOFT, 1280));
+    // The enemies block and are hit by shots.
+    for (sprite_rec& e : s)
+    {
+        if (e.tile == PIC_SKITTER || e.tile == PIC_WARDEN || e.tile == PIC_FOREMAN)
+        {
+            e.cstat = 257;
+        }
+    }
     s.push_back(sprite_at(m, 3200, 3200, PIC_TONIC, HALL, 0));
     s.push_back(sprite_at(m, 5200, 4800, PIC_CELLPACK, LAMP_ROOM, 0));
     s.push_back(sprite_at(m, 1536, 4608, PIC_BADGE, CLOSET, 0));
     s.push_back(sprite_at(m, 10000, 3600, PIC_HEALTH, LOFT, 0));
     s.push_back(sprite_at(m, 3000, 600, PIC_BEACON, HALL, 0));
     s.push_back(sprite_at(m, 10400, 800, PIC_COGWHEEL, LOFT, 0));
+    // Weapons and ammunition in the loft (WEAPONS.CON).
+    s.push_back(sprite_at(m, 11800, 3400, KIT_CHAINGUN_PICKUP, LOFT, 0));
+    s.push_back(sprite_at(m, 12000, 800, KIT_SHOTGUN_PICKUP, LOFT, 0));
+    s.push_back(sprite_at(m, 10400, 3200, KIT_PISTOL_CLIP, LOFT, 0));
+    s.push_back(sprite_at(m, 12600, 1800, KIT_SHOTGUN_SHELLS, LOFT, 0));
     // Player starts: co-operative (low tag 1), match (0), and the single player's start last,
     // where a one-player game puts its player.
     const int32_t coop[3][2] = {{600, 600}, {600, 1400}, {1400, 600}};
@@ -210,6 +225,8 @@ kit_map_t kit_sample_level()
     m.start_z = start.z - EYE_HEIGHT;
     m.start_angle = start.angle;
     m.start_sector = start.sector;
+    // A turning island in the lamp room, clear of the room's sprites (its walls are the last).
+    kit_add_turning_island(m, LAMP_ROOM, 7000, 3700, 384, 41);
     return m;
 }
 

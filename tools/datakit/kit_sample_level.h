@@ -9,14 +9,14 @@
 constexpr int32_t STRESS_ACTORS = 500;
 
 // Pictures of the sample script's actors and items (NAMES.CON).
-constexpr int16_t PIC_SKITTER = 3000;
-constexpr int16_t PIC_WARDEN = 3030;
-constexpr int16_t PIC_FOREMAN = 3060;
-constexpr int16_t PIC_TONIC = 3100;
-constexpr int16_t PIC_CELLPACK = 3101;
-constexpr int16_t PIC_BADGE = 3102;
-constexpr int16_t PIC_BEACON = 3130;
-constexpr int16_t PIC_COGWHEEL = 3140;
+constexpr int16_t PIC_SKITTER = 6000;
+constexpr int16_t PIC_WARDEN = 6030;
+constexpr int16_t PIC_FOREMAN = 6060;
+constexpr int16_t PIC_TONIC = 6100;
+constexpr int16_t PIC_CELLPACK = 6101;
+constexpr int16_t PIC_BADGE = 6102;
+constexpr int16_t PIC_BEACON = 6130;
+constexpr int16_t PIC_COGWHEEL = 6140;
 
 // The records of WORKS1.MAP and of STRESS.MAP.
 kit_map_t kit_sample_level();

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_weapons.h"
 
 static const char* const game_con = R"(// Lantern Works: the sample game of brax3d's data kit.
 /* The main script file. The names come first (NAMES.CON, which
-   includes the texts in TEXTS.CON), then the actors (ACTORS.CON),
-   and last the game-wide settings. */
+   includes the texts in TEXTS.CON), the weapons (WEAPONS.CON), then the
+   actors (ACTORS.CON), and last the game-wide settings. */
 
 include NAMES.CON
+include WEAPONS.CON
 include ACTORS.CON
 
 // Visibility, impact damage, top health, starting armour, actor and item
@@ -26,18 +28,18 @@ static const char* const names_con = R"(// Names of the pictures, sounds and num
 define TOP_HEALTH 100
 define HALF_HEALTH 50
 define HERO 1405
-define SKITTER 3000
-define WARDEN 3030
-define FOREMAN 3060
-define TONIC 3100
-define CELLPACK 3101
-define BADGE 3102
-define SPARKBOLT 3110
-define SCRAP 3120
-define PUFF 3121
-define DRIP 3122
-define BEACON 3130
-define COGWHEEL 3140
+define SKITTER 6000
+define WARDEN 6030
+define FOREMAN 6060
+define TONIC 6100
+define CELLPACK 6101
+define BADGE 6102
+define SPARKBOLT 6110
+define SCRAP 6120
+define PUFF 6121
+define DRIP 6122
+define BEACON 6130
+define COGWHEEL 6140
 define SHARD_COUNT 6
 define BACKWARDS -2
 
@@ -380,24 +382,11 @@ actor COGWHEEL 0 A_REWIND MV_STILL
 enda
 )";
 
-static std::string crlf(const char* text)
-{
-    std::string out;
-    for (const char* p = text; *p != 0; p++)
-    {
-        if (*p == '\n')
-        {
-            out += '\r';
-        }
-        out += *p;
-    }
-    return out;
-}
-
 void make_kit_script(kit_t& kit)
 {
-    kit_add_text(kit, "GAME.CON", crlf(game_con));
-    kit_add_text(kit, "NAMES.CON", crlf(names_con));
-    kit_add_text(kit, "TEXTS.CON", crlf(texts_con));
-    kit_add_text(kit, "ACTORS.CON", crlf(actors_con));
+    kit_add_text(kit, "GAME.CON", kit_crlf(game_con));
+    kit_add_text(kit, "NAMES.CON", kit_crlf(names_con));
+    kit_add_text(kit, "TEXTS.CON", kit_crlf(texts_con));
+    kit_add_text(kit, "ACTORS.CON", kit_crlf(actors_con));
+    make_kit_weapon_script(kit);
 }

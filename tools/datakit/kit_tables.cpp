@@ -7,6 +7,7 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/tables.h"
 #include "tools/datakit/kit.h"
+#include "tools/datakit/kit_glyphs.h"
 
 // Glyph strokes over a 3 x 5 grid of nodes, named row by row:
 //   a b c
@@ -114,6 +115,25 @@ static const char* const glyph_strokes[95] = {
     "gehf",          // ~
 };
 
+std::vector<glyph_segment_t> glyph_segments(int32_t c)
+{
+    std::vector<glyph_segment_t> segments;
+    const char* strokes = c >= 32 && c < 127 ? glyph_strokes[c - 32] : "";
+    int32_t last = -1;
+    for (const char* p = strokes; *p != 0; p++)
+    {
+        if (*p == ' ')
+        {
+            last = -1;
+            continue;
+        }
+        int32_t node = *p - 'a';
+        segments.push_back(glyph_segment_t{last < 0 ? node : last, node});
+        last = node;
+    }
+    return segments;
+}
+
 // Pixel position of node (nx, ny) in a glyph of the big or the small font.
 static void node_pixel(int nx, int ny, bool small, int* px, int* py)
 {
@@ -158,35 +178,14 @@ static void draw_stroke(uint8_t* glyph, int x0, int y0, int x1, int y1)
     }
 }
 
-static void draw_glyph(uint8_t* glyph, const char* strokes, bool small)
+static void draw_glyph(uint8_t* glyph, int32_t c, bool small)
 {
-    int last_x = -1;
-    int last_y = -1;
-    for (const char* p = strokes;; p++)
+    for (const glyph_segment_t& segment : glyph_segments(c))
     {
-        if (*p == ' ' || *p == 0)
-        {
-            last_x = -1;
-            if (*p == 0)
-            {
-                break;
-            }
-            continue;
-        }
-        int node = *p - 'a';
-        int x = 0;
-        int y = 0;
-        node_pixel(node % 3, node / 3, small, &x, &y);
-        if (last_x < 0)
-        {
-            set_pixel(glyph, x, y);
-        }
-        else
-        {
-            draw_stroke(glyph, last_x, last_y, x, y);
-        }
-        last_x = x;
-        last_y = y;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        node_pixel(segment.from % 3, segment.from / 3, small, &x0, &y0);
+        node_pixel(segment.to % 3, segment.to / 3, small, &x1, &y1);
+        draw_stroke(glyph, x0, y0, x1, y1);
     }
     if (!small)
     {
@@ -203,7 +202,7 @@ static void make_font(uint8_t* font, bool small)
     std::memset(font, 0, FONT_BYTES);
     for (int c = 32; c < 127; c++)
     {
-        draw_glyph(font + c * 8, glyph_strokes[c - 32], small);
+        draw_glyph(font + c * 8, c, small);
     }
     // Code 127: a full block (the small font only its four shown columns).
     std::memset(font + 127 * 8, small ? 0x78 : 0xff, 8);

@@ -64,11 +64,23 @@ bool render_setup_start(const std::string& dir)
     return load_art_header("tiles000.art") == 0;
 }
 
+// The whole sample data set, made once when a member other than a render map is asked for.
+static const kit_t& sample_kit()
+{
+    static kit_t kit;
+    if (kit.members.empty())
+    {
+        kit_build_sample(kit);
+    }
+    return kit;
+}
+
 bool render_setup_load(const std::string& dir, const std::string& name,
                        std::vector<kit_pose_t>* poses)
 {
     std::string path = name;
     poses->clear();
+    bool found = false;
     for (const kit_render_map_t& m : kit_render_maps())
     {
         if (m.name == name)
@@ -79,6 +91,21 @@ bool render_setup_load(const std::string& dir, const std::string& name,
                 return false;
             }
             *poses = m.poses;
+            found = true;
+        }
+    }
+    if (!found && name.find('/') == std::string::npos)
+    {
+        for (const kit_member_t& m : sample_kit().members)
+        {
+            if (m.name == name)
+            {
+                path = dir + "/" + name;
+                if (!write_file(path, m.bytes))
+                {
+                    return false;
+                }
+            }
         }
     }
     int32_t x, y, z;

@@ -17,8 +17,9 @@ std::string render_setup_scratch(const char* tool);
 // Starts the engine on the kit's data written to folder dir; false when that fails.
 bool render_setup_start(const std::string& dir);
 
-// Loads the kit render map of that member name, or else the map file of that path; the
-// map's poses go to poses (empty for a file); false when the loader refuses it.
+// Loads the kit render map of that member name, or else the sample kit's map member of that
+// name, or else the map file of that path; the render map's poses go to poses (one pose, the
+// map's start, for the others); false when the loader refuses it.
 bool render_setup_load(const std::string& dir, const std::string& name,
                        std::vector<kit_pose_t>* poses);
 

@@ -3,7 +3,8 @@
 //   render_view MAP pose N WIDTH HEIGHT OUT.bmp
 //   render_view MAP X Y Z ANGLE HORIZON SECTOR WIDTH HEIGHT OUT.bmp
 // MAP is a kit render map's member name (RBOX.MAP, RPORTALS.MAP, RSLOPES.MAP, RSKY.MAP,
-// RPILLARS.MAP, RCORRIDR.MAP) or the path of a map file.
+// RPILLARS.MAP, RCORRIDR.MAP), another map of the sample data kit (WORKS1.MAP, ...) or the
+// path of a map file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

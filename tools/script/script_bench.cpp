@@ -23,7 +23,7 @@
 #include "tools/datakit/kit.h"
 
 constexpr int32_t ACTOR_COUNT = 500;
-constexpr int16_t ENEMIES[] = {3000, 3030, 3060};  // skitter, warden, foreman
+constexpr int16_t ENEMIES[] = {6000, 6030, 6060};  // skitter, warden, foreman
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
 

@@ -18,7 +18,7 @@
 #include "game/loop/trace.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
-#include "tests/game/loop/sample_game.h"
+#include "tests/game/loop/sample_play.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"

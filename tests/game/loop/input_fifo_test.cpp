@@ -142,6 +142,15 @@ TEST_F(TimerService, ComputerPlayersAndTheConsole)
     produce(1);
     EXPECT_EQ(filled, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(sent.empty());
+
+    // Records sampled two at a time (/f2): the others still get one with every own record.
+    tics_per_packet = 2;
+    filled.clear();
+    produce(4);
+    EXPECT_EQ(input_fifo_end[0], 6);
+    EXPECT_EQ(input_fifo_end[1], 6);
+    EXPECT_EQ(input_fifo_end[2], 6);
+    EXPECT_EQ(filled.size(), 8u);
 }
 
 TEST_F(TimerService, FifoLimits)

@@ -34,12 +34,11 @@
 #include "game/sim/spawn.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/Engine/src/world_fixture.h"
+#include "tests/game/loop/sample_game.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
-
-static char text_buffer[SCRIPT_TEXT_SIZE];
 
 static void reset_game_state()
 {
@@ -64,42 +63,19 @@ static void reset_game_state()
 }
 
 // The sample archive opened with its script compiled and its art headers read.
-class LevelEntry : public testing::Test
+class LevelEntry : public sample_game_test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new temp_dir_t;
-        write_sample_archive(dir->file("sample.grp"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override
     {
-        archive_reset();
-        set_game_dir(dir->path.c_str());
-        ASSERT_EQ(open_archive(dir->file("sample.grp").c_str()), 0);
-        script_compile_reset();
-        script_tables_reset();
-        sound_table_reset();
-        tiles_reset();
-        load_test_tables();
-        testing::internal::CaptureStdout();
-        script_compile("GAME.CON", text_buffer, 0);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(load_art_header("tiles000.art"), 0);
+        sample_game_test::SetUp();
         reset_game_state();
         is_enemy_seam = is_enemy;
     }
     void TearDown() override
     {
         reset_game_state();
-        tiles_reset();
-        archive_reset();
-        tables_reset();
+        sample_game_test::TearDown();
         user_map_name[0] = 0;
     }
 
@@ -114,24 +90,7 @@ protected:
     }
 
     // Starts a one-machine game on the level (or the user map) with the players and mode.
-    static void enter(int32_t episode, int32_t level, int32_t players, int32_t mode,
-                      const char* user_map = "")
-    {
-        std::snprintf(user_map_name, sizeof(user_map_name), "%s", user_map);
-        game_settings.chosen_level = user_map[0] != 0 ? 7 : level;
-        game_settings.chosen_episode = episode;
-        game_settings.player_count = players;
-        game_settings.chosen_game_mode = mode;
-        new_game(episode, user_map[0] != 0 ? 7 : level, 1);
-        testing::internal::CaptureStdout();
-        enter_level(LEVEL_NEW_GAME);
-        testing::internal::GetCapturedStdout();
-    }
-
-    static temp_dir_t* dir;
 };
-
-temp_dir_t* LevelEntry::dir = nullptr;
 
 TEST_F(LevelEntry, SampleLevelAlone)
 {
@@ -140,8 +99,9 @@ TEST_F(LevelEntry, SampleLevelAlone)
     // one body of the seven starts.
     EXPECT_EQ(count_status(STATUS_SCENERY), 0);
     EXPECT_EQ(count_status(STATUS_ACTORS), 7);
-    EXPECT_EQ(count_status(STATUS_SLEEPERS), 4);
-    EXPECT_EQ(count_status(STATUS_EFFECTORS), 2);
+    EXPECT_EQ(count_status(STATUS_SLEEPERS), 8);
+    // The door's timer, the lamp room's flicker, its island's turning effector and pivot.
+    EXPECT_EQ(count_status(STATUS_EFFECTORS), 4);
     EXPECT_EQ(count_status(STATUS_ACTIVATORS), 1);
     EXPECT_EQ(count_status(STATUS_PLAYERS), 1);
     EXPECT_EQ(start_point_count, 7);

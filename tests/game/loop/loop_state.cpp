@@ -10,6 +10,7 @@
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
@@ -24,6 +25,7 @@ void reset_loop_state()
     world_reset();
     interpolation_reset();
     game_tic_reset();
+    bots_reset();
     input_fifo_reset();
     input_services = input_services_t{};
     loop_services = loop_services_t{};

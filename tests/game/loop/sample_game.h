@@ -1,31 +1,29 @@
-// The kit's sample data opened as the program opens it (the archive, the script, the art
-// headers, the modules' services installed) with a level entered and tics run from scripted
-// input records: the ground for the tests of demos and saved games.
+// The sample game opened as start-up leaves it for level entry, for the tests that enter the
+// sample data set's levels in process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "game/loop/input.h"
+#include "tests/test_support.h"
 
-// Writes the sample archive into folder (the game folder from then on), opens it, compiles
-// the script, reads the art headers and installs the services as start-up does (the view
-// drawing left out: the tests draw no frames).
-void sample_game_open(const std::string& folder);
+// A suite on the sample game: the archive is written once per suite into a folder of its own
+// (the game folder), and before each test opened with its script compiled quietly, its art
+// headers read and the engine tables loaded; after each test tiles, archives and tables are
+// back at their start-up state.
+class sample_game_test : public testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
 
-// Every module back at its start-up state; the archive closed.
-void sample_game_close();
+    // Starts a one-machine game on the level (or the user map) with the players and game mode,
+    // entering it quietly as the main loop does.
+    static void enter(int32_t episode, int32_t level, int32_t players, int32_t mode,
+                      const char* user_map = "");
 
-// A new game on the sample level with players players (computer players beside the own).
-void sample_game_enter(int32_t players);
-
-// A varied, repeatable record for player p in tic t: walking, turning, looking, firing and
-// opening now and then.
-input_rec sample_input(int32_t tic, int32_t player);
-
-// Gives every player of the chain its record of the tic through the fifo and runs the tic.
-void run_sample_tic(int32_t tic);
-
-// Runs tics first .. first + count - 1; the trace after each.
-std::vector<uint32_t> run_sample_tics(int32_t first, int32_t count);
+    static temp_dir_t* dir;
+};

@@ -16,7 +16,7 @@
 
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
-#include "game/front/frag_table.h"
+#include "game/sim/health.h"
 #include "game/front/game_view.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/local_input.h"
@@ -24,14 +24,14 @@
 #include "game/loop/startup.h"
 #include "game/loop/trace.h"
 #include "game/script/script_tables.h"
-#include "game/sim/decal_ring.h"
+#include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/level_tables.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/switches.h"
 #include "game/sim/sector_ops.h"
 #include "game/sim/spawn.h"
-#include "tests/game/loop/sample_game.h"
+#include "tests/game/loop/sample_play.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/grp_writer.h"
@@ -178,7 +178,7 @@ static const damage_t damages[] = {
     {"animation wall", [](save_image_t& m) {
          m.animation_offsets[0] = SAVED_WALLS_OFFSET + 8191 * WALL_REC_SIZE;
      }},
-    {"decal slot", [](save_image_t& m) { m.decal_ring_next = static_cast<int16_t>(m.decal_limit); }},
+    {"decal slot", [](save_image_t& m) { m.decal_ring_index = static_cast<int16_t>(m.decal_limit); }},
     {"decal sprite", [](save_image_t& m) { m.decal_ring[0] = 4096; }},
     {"decal limit", [](save_image_t& m) { m.decal_limit = 2000; }},
     {"chain head", [](save_image_t& m) { m.chain_head = 16; }},

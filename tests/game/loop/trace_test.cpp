@@ -15,6 +15,7 @@
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/world_fixture.h"
@@ -53,6 +54,8 @@ TEST(RunHook, TraceLeavesOutWhatTheViewAndLocalKeysWrite)
         {"tic counter", [] { tic_counter++; }, true},
         {"pause", [] { game_settings.tic_pause = 1; }, true},
         {"chain", [] { player_chain_next[0] = 1; }, true},
+        {"computer player's route", [] { bot_route_sector[2] = 3; }, true},
+        {"computer players' random", [] { bot_random_seed++; }, true},
     };
     for (const Change& c : changes)
     {

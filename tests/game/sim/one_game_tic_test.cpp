@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
+#include "game/front/game_view.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
 #include "game/loop/input_fifo.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
@@ -142,6 +146,18 @@ TEST_F(OneGameTic, StepsRunInOrderOverTheTicsRecords)
     EXPECT_EQ(executed_tics, 3);
 }
 
+TEST_F(OneGameTic, TheViewShakeCountsDownToZero)
+{
+    set_chain({0}, 0);
+    fill_records(4, {0});
+    earthquake_time = 2;
+    one_game_tic();
+    EXPECT_EQ(earthquake_time, 1);
+    one_game_tic();
+    one_game_tic();
+    EXPECT_EQ(earthquake_time, 0);
+}
+
 TEST_F(OneGameTic, TicLengthNeverFallsBelowOneTick)
 {
     const struct
@@ -211,8 +227,13 @@ TEST_F(OneGameTic, QuittingPlayerLeavesTheChain)
     players[1].view_sprite = allocate_sprite(0, 10);
     fill_records(1, {0, 1, 2});
     input_fifo[0][1].bits = INPUT_BIT_QUIT;
+    str_copy(game_settings.player_names[1], PLAYER_NAME_LEN, "ROOK");
+    text_reset();
+    status_bar_redraw = 0;
 
     one_game_tic();
+    EXPECT_STREQ(message_lines[0], "ROOK is history!");
+    EXPECT_EQ(status_bar_redraw, 1);
     int16_t chain[MAX_PLAYERS];
     ASSERT_EQ(chain_players(chain), 2);
     EXPECT_EQ(chain[0], 0);

@@ -64,3 +64,42 @@ TEST(SectorPredicates, NearestPlayers)
     EXPECT_EQ(player_in_sector(room + 1), -1);
     EXPECT_EQ(sprite_distance2(s, s), 1);
 }
+
+// The measure from a player: the height term counts from 7168 below the stored z and in
+// sixteenths; ties go to the first of the chain; a player number out of range has no one near.
+TEST(SectorPredicates, NearestPlayerMeasureAndTies)
+{
+    player_fixture_reset();
+    int16_t room = add_flat_room(0, 0, 8192, 8192, -16384, 0);
+    place_test_player(0, room, 1000, 1000, 0);
+    place_test_player(1, room, 3000, 1000, 0);
+    player_chain_next[0] = 1;
+    game_settings.player_count = 2;
+    sprite_rec s{};
+    s.x = 2000;
+    s.y = 1000;
+    const struct
+    {
+        int32_t z_from_prev;  // the sprite's z less the players' stored z
+        int32_t measure;
+    } rows[] = {{7168, 1000}, {7168 + 1600, 1100}, {7168 - 1600, 1100}, {0, 1000 + 448}};
+    for (const auto& r : rows)
+    {
+        s.z = players[0].prev_z + r.z_from_prev;
+        int32_t d = 0;
+        EXPECT_EQ(nearest_player(s, &d), 0) << "the first of two at the same measure";
+        EXPECT_EQ(d, r.measure) << r.z_from_prev;
+    }
+    sprite_rec a{};
+    sprite_rec b{};
+    b.x = 3000;
+    b.z = 16 * 4000;
+    EXPECT_EQ(sprite_distance3(a, a), 0);
+    EXPECT_GT(sprite_distance3(a, b), sprite_distance2(a, b));
+    int32_t d = 0;
+    EXPECT_EQ(nearest_other_player(-1, &d), -1);
+    EXPECT_EQ(d, FAR_DISTANCE);
+    EXPECT_EQ(nearest_other_player(16, &d), 16);
+    EXPECT_EQ(nearest_other_player(0, &d), 1);
+    EXPECT_EQ(d, 2000);
+}

@@ -62,26 +62,26 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     std::string out = testing::internal::GetCapturedStdout();
     archive_reset();
     EXPECT_EQ(out, "Compiling: 'GAME.CON'.\nIncluding: 'NAMES.CON'.\nIncluding: 'TEXTS.CON'.\n"
-                   "Including: 'ACTORS.CON'.\nCode Size:2128 bytes(83 labels).\n"
-                   "Con version: Looks like v13\n");
-    EXPECT_EQ(script_code_size, 532);
-    EXPECT_EQ(label_count, 83);
+                   "Including: 'WEAPONS.CON'.\nIncluding: 'ACTORS.CON'.\n"
+                   "Code Size:2540 bytes(98 labels).\nCon version: Looks like v13\n");
+    EXPECT_EQ(script_code_size, 635);
+    EXPECT_EQ(label_count, 98);
 
-    for (int picture : {1405, 3000, 3030, 3060, 3100, 3101, 3102, 3130, 3140})
+    for (int picture : {1405, 6000, 6030, 6060, 6100, 6101, 6102, 6130, 6140})
     {
         ASSERT_NE(actor_entry[picture], NO_ACTOR_ENTRY) << picture;
         EXPECT_EQ(script_words[actor_entry[picture] + 4] >= 0, true) << "code follows the header";
     }
-    EXPECT_EQ(actor_kind[3100], 2);
-    EXPECT_EQ(actor_kind[3102], 1);
-    EXPECT_EQ(script_words[actor_entry[3000]], 12);
+    EXPECT_EQ(actor_kind[6100], 2);
+    EXPECT_EQ(actor_kind[6102], 1);
+    EXPECT_EQ(script_words[actor_entry[6000]], 12);
     // The last actor, word by word: header, cactor, ifrnd with spawn, ifstrength with strength, enda.
-    int32_t cog = actor_entry[3140];
+    int32_t cog = actor_entry[6140];
     int32_t a_rewind = label_values[68];
     int32_t mv_still = label_values[75];
     EXPECT_STREQ(label_names[68], "A_REWIND");
     EXPECT_STREQ(label_names[75], "MV_STILL");
-    std::vector<int32_t> expect = {0, a_rewind, mv_still, 0, 77, 3140, 3, 4, -(cog + 11), 31, 3122,
+    std::vector<int32_t> expect = {0, a_rewind, mv_still, 0, 77, 6140, 3, 4, -(cog + 11), 31, 6122,
                                    56, -1, -(cog + 16), 11, 0, 4};
     EXPECT_EQ(std::vector<int32_t>(script_words + cog, script_words + cog + 17), expect);
     EXPECT_EQ(cog + 17, -script_words[0]) << "the last words of the code";
@@ -91,13 +91,13 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     {
         quotes += q[0] != 0;
     }
-    EXPECT_EQ(quotes, 7);
+    EXPECT_EQ(quotes, 15);
     int sounds = 0;
     for (const sound_entry_t& s : sound_table)
     {
         sounds += s.file_name[0] != 0;
     }
-    EXPECT_EQ(sounds, 14);
+    EXPECT_EQ(sounds, 34);
     int levels = 0;
     for (const char* f : level_file_names)
     {
@@ -215,7 +215,7 @@ TEST(KitScript, WhatTheScriptNamesIsInTheSampleArchive)
     {
         shown.push_back({label_value(actor), label_value(action)});
     }
-    EXPECT_EQ(shown.size(), 13u);
+    EXPECT_EQ(shown.size(), 24u);
     for (const auto& [p, address] : shown)
     {
         EXPECT_TRUE(has_picture(p)) << p;
