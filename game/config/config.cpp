@@ -384,6 +384,12 @@ bool lockout_password_matches(const char* plain)
     return std::strcmp(digest, stored) == 0;
 }
 
+void lockout_set_password(const char* plain)
+{
+    lockout_digest(plain, new_salt(), game_settings.lockout_password,
+                   sizeof(game_settings.lockout_password));
+}
+
 static void read_password()
 {
     char* stored = game_settings.lockout_password;

@@ -62,6 +62,8 @@ void lockout_digest(const char* plain, uint32_t salt, char* out, size_t size);
 bool lockout_is_digest(const char* text);
 // True when plain is the password whose stored form is in lockout_password.
 bool lockout_password_matches(const char* plain);
+// Stores plain's stored form (with a new salt) as the lock-out password; "" clears it.
+void lockout_set_password(const char* plain);
 
 // Start-up state of this module (tests); frees a loaded tree.
 void config_reset();

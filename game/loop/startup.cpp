@@ -30,6 +30,7 @@
 #include "game/config/config.h"
 #include "game/config/control.h"
 #include "game/front/game_view.h"
+#include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/screens.h"
 #include "game/front/text.h"
@@ -505,11 +506,17 @@ void install_game_services()
     overlay_services.view_palette_colours = view_palette_colours;
     game_tic_seams.update_effectors = update_effectors;
     install_effector_services();
+
+    // The menus: the overlays run them, Escape and the script open them.
+    install_menus();
 }
 
 void program_entry(int argc, char** argv)
 {
     install_engine_hooks();
+    // The control tables' start-up state (unbound buttons and axes, the display's devices);
+    // the setup file fills them in at step 12.
+    control_reset();
     install_level_services();
     install_game_services();
     install_sector_logic();

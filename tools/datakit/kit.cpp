@@ -52,6 +52,7 @@ void kit_build_sample(kit_t& kit)
     make_kit_info(kit);
     make_kit_art(kit);
     make_kit_hud_art(kit);
+    make_kit_menu_art(kit);
     make_kit_map(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);

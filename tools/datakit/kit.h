@@ -33,6 +33,8 @@ void kit_build_sample(kit_t& kit);
 void make_kit_info(kit_t& kit);
 void make_kit_art(kit_t& kit);
 void make_kit_hud_art(kit_t& kit);
+// The menus' pictures (after make_kit_hud_art, whose tiles in its range it carries along).
+void make_kit_menu_art(kit_t& kit);
 void make_kit_map(kit_t& kit);
 void make_kit_tables(kit_t& kit);
 void make_kit_palette(kit_t& kit);

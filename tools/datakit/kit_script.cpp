@@ -115,6 +115,13 @@ definesound SND_LANDING   landing.voc  0   0     60  0    0
 definesound SND_SQUELCH   squelch.voc  -50 50    70  8    0
 definesound SND_LOW_HEALTH lowheart.voc 0  0     250 4    0
 definesound SND_LAST      lastbell.voc 0   0     5   0    0
+// The menus' sounds: the quit, one for each skill and the way back.
+definesound 21            groan.voc    0   0     100 0    0
+definesound 227           step.voc     0   0     100 0    0
+definesound 195           thud.voc     0   0     100 0    0
+definesound 107           clank.voc    0   0     100 0    0
+definesound 226           zap.voc      0   0     100 0    0
+definesound 243           chime.voc    0   0     100 0    0
 
 music 0 title.mid bonus.mid briefing.mid finale.mid
 music 1 works1.mid works2.mid works3.mid works4.mid works5.mid works6.mid

@@ -370,6 +370,12 @@ static void set_mouse_relative(bool on)
                     __LINE__);
 }
 
+void display_set_mouse_capture(bool on)
+{
+    set_mouse_relative(on);
+    mouse_captured = SDL_GetRelativeMouseMode() ? 1 : 0;
+}
+
 void init_new_res_vars()
 {
     if (surface != nullptr)

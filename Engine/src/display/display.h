@@ -54,6 +54,9 @@ void display_use_full_screen_setting(int32_t* setting);
 // The flag the window follows.
 int32_t display_full_screen();
 
+// Turns the window's relative mouse mode on or off; mouse_captured follows what SDL took.
+void display_set_mouse_capture(bool on);
+
 // Shuts SDL's video down and forgets the window; harmless when it never started.
 void display_close();
 

@@ -39,6 +39,7 @@ hud_test_t::hud_test_t(int32_t w, int32_t h)
     kit_t kit;
     make_kit_art(kit);
     make_kit_hud_art(kit);
+    make_kit_menu_art(kit);
     make_kit_tables(kit);
     make_kit_palette(kit);
     std::string path = dir.file("hud_data.grp");

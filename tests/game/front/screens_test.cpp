@@ -636,7 +636,7 @@ TEST(ScreenBonus, MultiplayerTotals)
     EXPECT_EQ(lines[4], "stats 2 killed 2 1\n");  // a suicide's cell
     EXPECT_EQ(lines[5], "stats 2 killed 3 7\n");
     std::copy(shown.begin(), shown.end(), frame_pixels);
-    expect_golden(t, {"bonus_totals", 0x9a0d58ba}, got);
+    expect_golden(t, {"bonus_totals", 0xc3f94557}, got);
     // Only the game's master sends the lines.
     t.reset();
     enter_sample_level();

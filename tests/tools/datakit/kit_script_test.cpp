@@ -97,7 +97,7 @@ TEST(KitScript, CompilesCleanlyWithEveryKeyword)
     {
         sounds += s.file_name[0] != 0;
     }
-    EXPECT_EQ(sounds, 34);
+    EXPECT_EQ(sounds, 40);
     int levels = 0;
     for (const char* f : level_file_names)
     {
