@@ -156,6 +156,24 @@ static uint32_t trace_sectors(uint32_t crc)
     return crc;
 }
 
+// The thinking of the computer players only: a person's entries are set at level entry and
+// never read (a loaded game restarts them where the players stand).
+static uint32_t trace_bots(uint32_t crc)
+{
+    bool thinking = game_settings.player_ai != 0 && net_player_count < 2;
+    for (int32_t p = 0; p < MAX_PLAYERS; p++)
+    {
+        if (!thinking || p == my_player)
+        {
+            continue;
+        }
+        const int32_t entry[] = {bot_target[p],       bot_goal_x[p],     bot_goal_y[p], bot_goal_z[p],
+                                 bot_route_sector[p], bot_route_wall[p], bot_item[p],   bot_bumps[p]};
+        crc = crc32_update(entry, sizeof(entry), crc);
+    }
+    return crc;
+}
+
 #define TRACE_ARRAY(array, n) {array, static_cast<int32_t>(sizeof(array[0])), [] { return static_cast<int32_t>(n); }, nullptr, 0}
 #define TRACE_VALUE(value) {&value, static_cast<int32_t>(sizeof(value)), [] { return 1; }, nullptr, 0}
 
@@ -209,14 +227,7 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(decal_ring_index),
     TRACE_ARRAY(frag_table, MAX_PLAYERS),
     // The computer players' thinking (their records themselves are in the players' moves).
-    TRACE_ARRAY(bot_target, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_x, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_y, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_z, MAX_PLAYERS),
-    TRACE_ARRAY(bot_route_sector, MAX_PLAYERS),
-    TRACE_ARRAY(bot_route_wall, MAX_PLAYERS),
-    TRACE_ARRAY(bot_item, MAX_PLAYERS),
-    TRACE_ARRAY(bot_bumps, MAX_PLAYERS),
+    {nullptr, 0, nullptr, nullptr, 0, trace_bots},
     TRACE_VALUE(bot_random_seed),
     // What a saved game restores beside the above: the start points, the decal limit, the
     // sky, the compiled script and the running game's settings. The view screen
@@ -253,8 +264,12 @@ uint32_t trace_crc()
 {
     static uint8_t record[1024];
     uint32_t crc = 0;
+    static const bool dbg = std::getenv("TRACE_DBG") != nullptr;
+    int dbg_i = 0;
     for (const trace_item_t& item : trace_items)
     {
+        if (dbg) std::fprintf(stderr, "  item %d crc %08X\n", dbg_i, crc);
+        dbg_i++;
         if (item.custom != nullptr)
         {
             crc = item.custom(crc);

@@ -43,10 +43,10 @@ protected:
     }
 
     // Records tics 1..tics of a game of players players; the trace after each.
-    std::vector<uint32_t> record(int32_t players, int32_t tics, bool close = true)
+    std::vector<uint32_t> record(int32_t players, int32_t tics, bool close = true, bool computer_players = false)
     {
         game_settings.chosen_record = 1;
-        sample_game_enter(players);
+        sample_game_enter(players, computer_players);
         EXPECT_EQ(game_settings.record_state, 1);
         std::vector<uint32_t> crcs = run_sample_tics(1, tics);
         if (close)
@@ -186,11 +186,18 @@ TEST_F(Demo, RecordingDecodesToTheRecordsOfEveryTic)
 
 TEST_F(Demo, PlaybackGivesTheRecordedTics)
 {
-    for (int32_t players : {1, 3})
+    // Players following their keys, then computer players thinking in the recording and
+    // again (their records the recorded ones) in the playback.
+    const struct
+    {
+        int32_t players;
+        bool computer_players;
+    } cases[] = {{1, false}, {3, false}, {3, true}};
+    for (const auto& [players, computer_players] : cases)
     {
         sample_game_close();
         sample_game_open(dir.path);
-        std::vector<uint32_t> recorded = record(players, 150);
+        std::vector<uint32_t> recorded = record(players, 150, true, computer_players);
         sample_game_close();
         sample_game_open(dir.path);
         game_settings.player_count = 1;

@@ -28,6 +28,7 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/bots.h"
 #include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
 #include "game/sim/interpolation.h"
@@ -123,13 +124,13 @@ void sample_game_close()
     tables_reset();
 }
 
-void sample_game_enter(int32_t players)
+void sample_game_enter(int32_t players, bool computer_players)
 {
     game_settings.player_count = players;
     game_settings.chosen_episode = 0;
     game_settings.chosen_level = 0;
     game_settings.chosen_game_mode = MODE_COOPERATIVE;
-    game_settings.player_ai = 1;
+    game_settings.player_ai = computer_players ? 1 : 0;
     new_game(0, 0, 1);
     testing::internal::CaptureStdout();
     enter_level(LEVEL_NEW_GAME);
@@ -158,7 +159,15 @@ void run_sample_tic(int32_t tic)
     for (int32_t k = 0; k < n; k++)
     {
         int16_t p = chain[k];
-        input_fifo[input_fifo_end[p] & (INPUT_FIFO_SLOTS - 1)][p] = sample_input(tic, p);
+        // A computer player makes its own record in the tic, as the timer service asks.
+        if (game_settings.player_ai != 0 && net_player_count < 2 && p != my_player)
+        {
+            request_bot_input(p);
+        }
+        else
+        {
+            input_fifo[input_fifo_end[p] & (INPUT_FIFO_SLOTS - 1)][p] = sample_input(tic, p);
+        }
         input_fifo_end[p]++;
     }
     one_game_tic();

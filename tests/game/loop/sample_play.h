@@ -17,8 +17,9 @@ void sample_game_open(const std::string& folder);
 // Every module back at its start-up state; the archive closed.
 void sample_game_close();
 
-// A new game on the sample level with players players (computer players beside the own).
-void sample_game_enter(int32_t players);
+// A new game on the sample level with players players: beside the own, computer players
+// thinking for themselves, or (without) players following sample_input too.
+void sample_game_enter(int32_t players, bool computer_players = false);
 
 // A varied, repeatable record for player p in tic t: walking, turning, looking, firing and
 // opening now and then.
