@@ -511,12 +511,8 @@ void install_game_services()
     install_menus();
 }
 
-void program_entry(int argc, char** argv)
+void install_program_services()
 {
-    install_engine_hooks();
-    // The control tables' start-up state (unbound buttons and axes, the display's devices);
-    // the setup file fills them in at step 12.
-    control_reset();
     install_level_services();
     install_game_services();
     install_sector_logic();
@@ -525,6 +521,15 @@ void program_entry(int argc, char** argv)
     install_actor_updates();
     install_demo_services();
     install_save_services();
+}
+
+void program_entry(int argc, char** argv)
+{
+    install_engine_hooks();
+    // The control tables' start-up state (unbound buttons and axes, the display's devices);
+    // the setup file fills them in at step 12.
+    control_reset();
+    install_program_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);

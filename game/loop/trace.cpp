@@ -101,8 +101,9 @@ static const trace_gap_t player_gaps[] = {
 };
 
 // The interpolation list by what each entry moves (an index into the walls' or sectors'
-// bytes) and its old value, in the order of what they move: the addresses differ from run to
-// run, and the order of the entries means nothing (a loaded game builds the list anew).
+// bytes), in the order of what they move: the addresses differ from run to run, and the
+// order of the entries means nothing (a loaded game builds the list anew). The old values
+// are left out: only the frame's smoothing reads them, and a load takes the present ones.
 static uint32_t trace_interpolations(uint32_t crc)
 {
     static int64_t places[INTERPOLATION_LIMIT];
@@ -122,15 +123,10 @@ static uint32_t trace_interpolations(uint32_t crc)
         {
             place = static_cast<int64_t>(sizeof(walls)) + (target - sector_base);
         }
-        // The place in the high half, the old value in the low: sorted by place.
-        places[i] = place * (int64_t{1} << 32) + static_cast<uint32_t>(interpolation_list[i].old_value);
+        places[i] = place;
     }
     std::sort(places, places + n);
-    for (int32_t i = 0; i < n; i++)
-    {
-        int32_t entry[2] = {static_cast<int32_t>(places[i] >> 32), static_cast<int32_t>(places[i] & 0xFFFFFFFF)};
-        crc = crc32_update(entry, sizeof(entry), crc);
-    }
+    crc = crc32_update(places, static_cast<size_t>(n) * sizeof(places[0]), crc);
     return crc;
 }
 
@@ -264,12 +260,8 @@ uint32_t trace_crc()
 {
     static uint8_t record[1024];
     uint32_t crc = 0;
-    static const bool dbg = std::getenv("TRACE_DBG") != nullptr;
-    int dbg_i = 0;
     for (const trace_item_t& item : trace_items)
     {
-        if (dbg) std::fprintf(stderr, "  item %d crc %08X\n", dbg_i, crc);
-        dbg_i++;
         if (item.custom != nullptr)
         {
             crc = item.custom(crc);

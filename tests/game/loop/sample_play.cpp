@@ -28,6 +28,14 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/actors.h"
+#include "game/sim/actor_updates.h"
+#include "game/sim/effectors.h"
+#include "game/sim/weapons.h"
+#include "game/front/overlays.h"
+#include "game/front/status_bar.h"
+#include "game/front/text.h"
+#include "game/front/screens.h"
+#include "game/front/menus.h"
 #include "game/sim/bots.h"
 #include "game/sim/debris.h"
 #include "game/sim/game_tic.h"
@@ -74,7 +82,16 @@ static void reset_modules()
     motion_reset();
     game_view_reset();
     debris_reset();
-    clear_frag_table();
+    health_reset();
+    actor_updates_reset();
+    bots_reset();
+    effectors_reset();
+    weapons_reset();
+    overlays_reset();
+    status_bar_reset();
+    text_reset();
+    screens_reset();
+    menus_reset();
     demo_reset();
     savegame_reset();
     run_hook_reset();
@@ -108,11 +125,7 @@ void sample_game_open(const std::string& folder)
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(load_art_header("tiles000.art"), 0);
     reset_modules();
-    install_level_services();
-    install_game_services();
-    install_sector_logic();
-    install_demo_services();
-    install_save_services();
+    install_program_services();
     loop_services.draw_game_view = nullptr;
 }
 
