@@ -268,6 +268,13 @@ void new_game(int32_t episode, int32_t level, int32_t skill)
     player_rec& first = players[0];
     first.map_zoom = 768;
     first.mode_flags = 0;
+    // What the player tic keeps from tic to tic and no level entry sets starts as in a
+    // program that played nothing: a demo played after a game goes as recorded.
+    first.ceiling_here = 0;
+    first.weapon_sway = 0;
+    first.aim_assist = 0;
+    first.bob_phase = 0;
+    first.idle_timer = 0;
     if (g.chosen_game_mode != MODE_COOPERATIVE)
     {
         first.weapon = 1;
@@ -277,7 +284,14 @@ void new_game(int32_t episode, int32_t level, int32_t skill)
         first.has_weapon[1] = 1;
         first.has_weapon[10] = 1;
     }
-    // 6.
+    // 6. Links of players outside the chain are cleared too: an earlier game may have had more.
+    if (g.player_count < 2 || !network_game())
+    {
+        for (int16_t& next : player_chain_next)
+        {
+            next = -1;
+        }
+    }
     if (g.player_count < 2)
     {
         player_chain_head = 0;
@@ -1115,6 +1129,9 @@ void enter_level(uint8_t state)
     // 6. Every machine and every playback draws the same numbers from here on.
     std::memset(tile_marks, 0, sizeof(tile_marks));
     random_seed = LEVEL_RANDOM_SEED;
+    // The sprites' game records and the kept decals belong to the level left.
+    actors_reset();
+    debris_reset();
     interpolation_reset();
     moving_sector_point_count = 0;
     prelevel_scan(state);

@@ -33,6 +33,7 @@
 #include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/screens.h"
+#include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/demo.h"
 #include "game/loop/input_fifo.h"
@@ -54,6 +55,8 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
+#include "game/sim/weapons.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_seams.h"
@@ -511,6 +514,46 @@ void install_game_services()
     install_menus();
 }
 
+// Demos and saved games with the menus, the screens, the status bar and the weapons.
+static void connect_demos_and_saves()
+{
+    weapon_seams.close_demo_recording = demo_close;
+    screen_seams.frag_count = [](int32_t killer, int32_t victim) -> int32_t
+    {
+        bool ok = killer >= 0 && killer < MAX_PLAYERS && victim >= 0 && victim < MAX_PLAYERS;
+        return ok ? frag_table[killer][victim] : 0;
+    };
+
+    menu_seams.save_game_to_slot = save_game_to_slot;
+    menu_seams.load_game_slot = load_game_slot;
+    menu_seams.read_save_header = [](int32_t slot, slot_header_t* out) -> int32_t
+    {
+        save_header_t h{};
+        int32_t found = read_save_header(slot, &h);
+        *out = slot_header_t{h.players, h.episode, h.level, h.skill};
+        return found;
+    };
+    menu_seams.take_save_picture = take_save_picture;
+    menu_seams.last_saved_slot = [] { return static_cast<int32_t>(last_save_slot); };
+    menu_seams.stop_demo_recording = demo_close;
+
+    auto redraw_status_bar = [] { status_bar_redraw = 1; };
+    save_seams.show_player_quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+    save_seams.draw_menu_text = [](int32_t x, int32_t y, const char* text) { draw_menu_text(x, y, 0, 0, text); };
+    save_seams.redraw_status_bar = redraw_status_bar;
+    tic_steps.redraw_status_bar = redraw_status_bar;
+    playback_seams.redraw_status_bar = redraw_status_bar;
+    // From one fade strength to another (0 clear, 63 black), every step presented.
+    playback_seams.fade_palette = [](int32_t from, int32_t to, int32_t step)
+    {
+        for (int32_t i = from; step > 0 ? i <= to : i >= to; i += step)
+        {
+            fade_palette(0, 0, 0, i, 1);
+        }
+    };
+    playback_seams.run_menus = run_menus;
+}
+
 void install_program_services()
 {
     install_level_services();
@@ -521,6 +564,7 @@ void install_program_services()
     install_actor_updates();
     install_demo_services();
     install_save_services();
+    connect_demos_and_saves();
 }
 
 void program_entry(int argc, char** argv)

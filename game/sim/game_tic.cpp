@@ -156,6 +156,10 @@ static void show_mp_quote(int16_t p, const char* done, bool failed = false)
     {
         me.quote_index = QUOTE_MP_SAVE_LOAD;
     }
+    if (tic_steps.redraw_status_bar != nullptr)
+    {
+        tic_steps.redraw_status_bar();
+    }
 }
 
 // Step 1: the first save or load asked for in the previous tic's records. True when a load

@@ -206,6 +206,17 @@ TEST_F(Demo, PlaybackGivesTheRecordedTics)
     }
 }
 
+TEST_F(Demo, AGameBegunAfterAnotherGoesAsInAFreshProgram)
+{
+    // Recorded in a program that played nothing before; played after a game of its own (with
+    // shots, decals and moves behind it) and again right after itself.
+    std::vector<uint32_t> recorded = record(1, 120);
+    sample_game_enter(3, true);
+    run_sample_tics(1, 300);
+    EXPECT_EQ(play(), recorded);
+    EXPECT_EQ(play(), recorded);
+}
+
 TEST_F(Demo, ARecordingCutShortPlaysItsWholeTics)
 {
     // A recording never closed (the program killed) holds every tic it ran.
