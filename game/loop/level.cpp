@@ -164,7 +164,7 @@ void reset_player_for_level(int16_t p)
     pl.last_y = pl.safe_y = pl.pos_y;
     pl.prev_z = pl.pos_z;
     pl.prev_angle = pl.angle;
-    pl.body_sprite = -1;
+    unlink_player_sprites(pl);
     pl.last_health = 0;
     pl.body_pal = 0;
     pl.horizon = 100;
@@ -181,12 +181,6 @@ void reset_player_for_level(int16_t p)
     pl.view_roll = 0;
     pl.death_roll = 0;
     pl.turnaround = 0;
-    pl.view_sprite = -1;
-    pl.holder_sprite = -1;
-    pl.access_sprite = -1;
-    pl.surface_sprite = -1;
-    pl.stomp_target = -1;
-    pl.tracked_sprite = -1;
     pl.ending_sound = -1;
     pl.ending_timer = 0;
     pl.level_end_timer = 0;

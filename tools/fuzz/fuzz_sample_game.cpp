@@ -47,11 +47,7 @@ std::string fuzz_open_sample_game(const char* tag)
     {
         give_up("no art in the sample archive");
     }
-    install_level_services();
-    install_game_services();
-    install_sector_logic();
-    install_demo_services();
-    install_save_services();
+    install_program_services();
     // No frames are drawn.
     loop_services.draw_game_view = nullptr;
     return folder;
