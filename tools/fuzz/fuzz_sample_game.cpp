@@ -48,7 +48,12 @@ std::string fuzz_open_sample_game(const char* tag)
         give_up("no art in the sample archive");
     }
     install_program_services();
-    // No frames are drawn.
+    // No frames are drawn, and no screen waits for a key (no clock runs here).
+    level_seams.play_episode_end = nullptr;
+    level_seams.show_bonus_screen = nullptr;
+    level_seams.show_entering_screen = nullptr;
+    loop_services.show_bonus_screen = nullptr;
+    loop_services.play_intro = nullptr;
     loop_services.draw_game_view = nullptr;
     return folder;
 }
