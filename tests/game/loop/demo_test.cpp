@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/src/archive.h"
@@ -339,11 +340,15 @@ TEST(DemoRun, PlaybackTracesTheRecordingAtAnotherScreenSize)
     // The setup file the first run wrote, at another size and window.
     std::vector<uint8_t> setup_bytes = file_bytes(dir.file("brax3d.cfg"));
     std::string setup(setup_bytes.begin(), setup_bytes.end());
-    for (const char* key : {"ScreenWidth = 640", "ScreenHeight = 480"})
+    // (The intro's titles, which wait for a key, are left out.)
+    const std::pair<const char*, const char*> changes[] = {{"ScreenWidth = 640", "ScreenWidth = 1024"},
+                                                           {"ScreenHeight = 480", "ScreenHeight = 768"},
+                                                           {"ShowCinematics = 1", "ShowCinematics = 0"}};
+    for (const auto& [key, value] : changes)
     {
         size_t at = setup.find(key);
         ASSERT_NE(at, std::string::npos) << key;
-        setup.replace(at, std::strlen(key), key[6] == 'W' ? "ScreenWidth = 1024" : "ScreenHeight = 768");
+        setup.replace(at, std::strlen(key), value);
     }
     write_text(dir.file("brax3d.cfg"), setup);
     run_result_t play = run_program_env({BRAX3D_EXE}, dir.path, "",
@@ -379,6 +384,8 @@ TEST(DemoRun, AKilledRecordingPlaysUpToItsLastTic)
     uint32_t tics = load_u32le(demo.data());
     ASSERT_GT(tics, 10u);
     ASSERT_LE(tics, recorded.size());
+    // The killed run wrote no setup: one without the intro's titles, which wait for a key.
+    write_text(dir.file("brax3d.cfg"), "[Misc]\nShowCinematics = 0\n");
     run_result_t play = run_program_env({BRAX3D_EXE}, dir.path, "",
                                         {"BRAX3D_END_TICS=" + std::to_string(tics), "BRAX3D_TRACE=1"});
     ASSERT_EQ(play.exit_code, 0) << play.output << play.errors;
