@@ -78,6 +78,8 @@ struct tic_steps_t
     void (*kill_player_now)(int16_t player);
     // Marks the whole status bar for redrawing (a network save's or load's quote shown).
     void (*redraw_status_bar)();
+    // The own player against the movement predicted for the tic just executed.
+    void (*check_prediction)();
 };
 
 extern tic_steps_t tic_steps;

@@ -12,6 +12,7 @@
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/net_sync.h"
 #include "game/loop/savegame.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
@@ -48,6 +49,8 @@ std::string fuzz_open_sample_game(const char* tag)
         give_up("no art in the sample archive");
     }
     install_program_services();
+    // The own name, version and data records, as start-up makes them (alone: no exchange).
+    startup_exchange();
     // No frames are drawn, and no screen waits for a key (no clock runs here).
     level_seams.play_episode_end = nullptr;
     level_seams.show_bonus_screen = nullptr;

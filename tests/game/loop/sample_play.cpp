@@ -17,6 +17,7 @@
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/net_sync.h"
 #include "game/loop/savegame.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
@@ -93,6 +94,7 @@ static void reset_modules()
     screens_reset();
     menus_reset();
     demo_reset();
+    net_sync_reset();
     savegame_reset();
     run_hook_reset();
     startup_reset();
@@ -126,6 +128,8 @@ void sample_game_open(const std::string& folder)
     ASSERT_EQ(load_art_header("tiles000.art"), 0);
     reset_modules();
     install_program_services();
+    // The own name, version and data records, as start-up makes them (alone: no exchange).
+    startup_exchange();
     loop_services.draw_game_view = nullptr;
 }
 

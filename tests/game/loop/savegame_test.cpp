@@ -19,7 +19,9 @@
 #include "game/sim/health.h"
 #include "game/front/game_view.h"
 #include "game/loop/input_fifo.h"
+#include "game/loop/level.h"
 #include "game/loop/local_input.h"
+#include "game/loop/main_loop.h"
 #include "game/loop/save_image.h"
 #include "game/loop/startup.h"
 #include "game/loop/trace.h"
@@ -322,6 +324,11 @@ TEST_F(SaveGame, EveryMachineSavesAndLoadsAtTheTicAsked)
     player_chain_head = 0;
     player_chain_next[0] = 1;
     player_chain_next[1] = -1;
+    // The other machine is this test's records: no barrier waits for its packets, and no
+    // version packet of its is checked.
+    loop_services.waitforeverybody = nullptr;
+    level_seams.waitforeverybody = nullptr;
+    level_seams.version_accepted = nullptr;
     sample_game_enter(2);
     std::strcpy(game_settings.player_names[1], "OTHER");
     run_sample_tics(1, 30);
