@@ -73,7 +73,7 @@ static int32_t clip_outline(const floor_point_t* in, int32_t n, floor_point_t* o
         }
         if ((s0 >= 0) != (s1 >= 0))
         {
-            int64_t t = static_cast<int64_t>((static_cast<__int128>(s0) << 30) / (s0 - s1));
+            int64_t t = muldiv64(s0, int64_t{1} << 30, s0 - s1);
             out[m].r = p0.r + static_cast<int64_t>((static_cast<__int128>(p1.r - p0.r) * t) >> 30);
             out[m].q = p0.q + static_cast<int64_t>((static_cast<__int128>(p1.q - p0.q) * t) >> 30);
             m++;
@@ -294,9 +294,8 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     for (int32_t i = 0; i < n; i++)
     {
         int64_t q = std::max<int64_t>(buf_a[i].q, 1);
-        int64_t x = static_cast<int64_t>(static_cast<__int128>(buf_a[i].r) * wide / q) + wide;
-        int64_t y = static_cast<int64_t>(static_cast<__int128>(h) * wide / q) +
-                    (int64_t{cam_horizon} << 16);
+        int64_t x = muldiv64(buf_a[i].r, wide, q) + wide;
+        int64_t y = muldiv64(h, wide, q) + (int64_t{cam_horizon} << 16);
         px[i] = std::clamp<int64_t>(x, 0, int64_t{view_width} << 16);
         py[i] = std::clamp<int64_t>(y, 0, int64_t{view_height} << 16);
         if (px[i] < px[left])
@@ -330,7 +329,8 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
         item_top[x] = static_cast<int16_t>(std::max<int32_t>(item_top[x], start_top(x)));
         item_bottom[x] = static_cast<int16_t>(std::min<int32_t>(item_bottom[x], start_bottom(x)));
     }
-    if (!clip_floor_sprite(s, lx, rx - 1, d) || !any_rows(lx, rx - 1))
+    // Clipping only narrows the rows, so an outline thinner than a row skips it.
+    if (!any_rows(lx, rx - 1) || !clip_floor_sprite(s, lx, rx - 1, d) || !any_rows(lx, rx - 1))
     {
         return;
     }

@@ -243,6 +243,10 @@ bool blending_ready();
 extern int16_t saved_entry_left[MAX_SAVED_WALLS];
 extern int16_t saved_entry_right[MAX_SAVED_WALLS];
 extern int32_t saved_entry_near[MAX_SAVED_WALLS];
+// Also the depth of its farther end, and the row it reaches: the lowest of its saved top
+// rows, the highest of its saved bottom rows (an item's rows beyond that are left alone).
+extern int32_t saved_entry_far[MAX_SAVED_WALLS];
+extern int16_t saved_entry_reach[MAX_SAVED_WALLS];
 void prepare_saved_entries();
 
 // Whether saved-wall entry e names a usable scan and rows.
@@ -259,6 +263,14 @@ int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list);
 // Applies entry e to the item over the columns from..to of lx..rx; false when it is a closed
 // wall over all of lx..rx.
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
+// Whether entry e can narrow an item whose every column starts at row top or below and ends
+// at row bottom or above (a closed entry always can).
+inline bool entry_reaches(int32_t e, int32_t top, int32_t bottom)
+{
+    int32_t kind = saved_wall_kind[e];
+    return kind == SAVED_CLOSED || (kind == SAVED_TOP ? saved_entry_reach[e] > top
+                                                      : saved_entry_reach[e] < bottom);
+}
 // Whether the scan's columns cover all of lx..rx.
 inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
 {

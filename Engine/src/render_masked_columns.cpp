@@ -67,7 +67,10 @@ static inline const uint8_t* column_texels(const column_source_t& src, int32_t c
     return padded_last_column(src, col);
 }
 
-// Per-picture values of a draw_masked_columns call.
+// Per-picture values of a draw_masked_columns call, with the drawing state copied in once
+// (the column arrays' stores could otherwise alias it and force a reload per column). A
+// sprite has one scale over all its columns, so the shade row and step of the last scale are
+// kept and reused while it repeats.
 struct masked_item_t
 {
     column_source_t src;
@@ -76,23 +79,36 @@ struct masked_item_t
     const int16_t* bottom;
     const int32_t* scales;
     const int32_t* textures;
+    const int16_t* window_top;     // the window's start rows from view column 0
+    const int16_t* window_bottom;
+    int32_t window_offset;         // view_top
+    int32_t pan_x, shade, shade_rate, v_scale, v_origin, horizon;
+    int32_t last_scale;
+    const uint8_t* last_shade_row;
+    int32_t last_step;
 };
 
 // Column x of the item; false when it has no rows inside the window's shape.
-static bool masked_column(const masked_item_t& m, int32_t x, column_rows_t* c)
+static bool masked_column(masked_item_t& m, int32_t x, column_rows_t* c)
 {
-    c->y1 = std::max<int32_t>(m.top[x], start_top(x));
-    c->y2 = std::min<int32_t>(m.bottom[x], start_bottom(x));
+    c->y1 = std::max<int32_t>(m.top[x], m.window_top[x] - m.window_offset);
+    c->y2 = std::min<int32_t>(m.bottom[x], m.window_bottom[x] - m.window_offset);
     if (c->y2 <= c->y1)
     {
         return false;
     }
-    c->texels = column_texels(m.src, wrap_add(m.textures[x], draw_pan_x));
-    c->shade_row = m.shades + shade_level(draw_shade, m.scales[x], draw_shade_rate) * 256;
-    int32_t step = wrap_mul(m.scales[x], draw_v_scale);
-    c->step = static_cast<uint32_t>(step);
+    c->texels = column_texels(m.src, wrap_add(m.textures[x], m.pan_x));
+    int32_t scale = m.scales[x];
+    if (scale != m.last_scale || m.last_shade_row == nullptr)
+    {
+        m.last_scale = scale;
+        m.last_shade_row = m.shades + shade_level(m.shade, scale, m.shade_rate) * 256;
+        m.last_step = wrap_mul(scale, m.v_scale);
+    }
+    c->shade_row = m.last_shade_row;
+    c->step = static_cast<uint32_t>(m.last_step);
     c->position = static_cast<uint32_t>(
-        wrap_add(draw_v_origin, wrap_mul(step, c->y1 - cam_horizon + 1)));
+        wrap_add(m.v_origin, wrap_mul(m.last_step, c->y1 - m.horizon + 1)));
     return true;
 }
 
@@ -104,7 +120,7 @@ static void draw_masked_column(const column_rows_t& c, int32_t x)
 
 // Columns x .. x + 3 together when all four have rows. Only the last column of a picture
 // reads from padded_column, so the four may share it.
-static void draw_masked_group(const masked_item_t& m, int32_t x)
+static void draw_masked_group(masked_item_t& m, int32_t x)
 {
     column_rows_t c[4];
     bool drawn[4];
@@ -132,7 +148,11 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
 {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
-    masked_item_t m{{}, nullptr, top, bottom, scales, textures};
+    masked_item_t m;  // filled field by field: clearing the whole record costs more
+    m.top = top;
+    m.bottom = bottom;
+    m.scales = scales;
+    m.textures = textures;
     if (!column_source(valid_picture(draw_tile), &m.src) || x1 > x2)
     {
         return;
@@ -147,6 +167,18 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
         return;
     }
     m.shades = shade_tables[pal];
+    m.window_top = column_top_start + view_left;
+    m.window_bottom = column_bottom_start + view_left;
+    m.window_offset = view_top;
+    m.pan_x = draw_pan_x;
+    m.shade = draw_shade;
+    m.shade_rate = draw_shade_rate;
+    m.v_scale = draw_v_scale;
+    m.v_origin = draw_v_origin;
+    m.horizon = cam_horizon;
+    m.last_scale = 0;
+    m.last_shade_row = nullptr;
+    m.last_step = 0;
     set_masked_column_shift(draw_v_shift);
     int32_t x = x1;
     while (x <= x2 && start_top(x) > start_bottom(x))
@@ -322,6 +354,8 @@ static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
 int16_t saved_entry_left[MAX_SAVED_WALLS];
 int16_t saved_entry_right[MAX_SAVED_WALLS];
 int32_t saved_entry_near[MAX_SAVED_WALLS];
+int32_t saved_entry_far[MAX_SAVED_WALLS];
+int16_t saved_entry_reach[MAX_SAVED_WALLS];
 
 // With at most 64 entries (most views) each entry is one bit: per view column the set of
 // entries over it, and the usable entries ordered by their nearer ends with the set of the
@@ -368,12 +402,24 @@ void prepare_saved_entries()
             saved_entry_left[e] = static_cast<int16_t>(sc.col_left);
             saved_entry_right[e] = static_cast<int16_t>(sc.col_right);
             saved_entry_near[e] = std::min(sc.depth_left, sc.depth_right);
+            saved_entry_far[e] = std::max(sc.depth_left, sc.depth_right);
+            saved_entry_reach[e] = 0;
+            if (saved_wall_kind[e] != SAVED_CLOSED)
+            {
+                const int16_t* rows = saved_rows + saved_wall_start[e];
+                int32_t count = sc.col_right - sc.col_left + 1;
+                saved_entry_reach[e] = saved_wall_kind[e] == SAVED_TOP
+                                           ? *std::max_element(rows, rows + count)
+                                           : *std::min_element(rows, rows + count);
+            }
         }
         else
         {
             saved_entry_left[e] = INT16_MAX;
             saved_entry_right[e] = INT16_MIN;
             saved_entry_near[e] = INT32_MAX;
+            saved_entry_far[e] = INT32_MAX;
+            saved_entry_reach[e] = 0;
         }
     }
     entry_sets_ready = n <= ENTRY_SET_LIMIT;
