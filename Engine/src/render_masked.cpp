@@ -199,12 +199,21 @@ void render_masked_pass()
             continue;
         }
         const scan_rec& wz = scans[masked_walls[k]];
-        const sprite_rec& last = view_sprites[sprite_order[sprite_sort_count - 1]];
-        if (wall_side(wz.wall, last.x, last.y) < 0)
+        // The farthest sprites behind the wall's line go first; the wall stays the same
+        // while they do, so it is checked once for the whole run.
+        while (sprite_sort_count > 0)
         {
+            const sprite_rec& last = view_sprites[sprite_order[sprite_sort_count - 1]];
+            if (wall_side(wz.wall, last.x, last.y) >= 0)
+            {
+                break;
+            }
             render_sprite(sprite_sort_count - 1);
             sprite_sort_count--;
-            continue;
+        }
+        if (sprite_sort_count == 0)
+        {
+            break;
         }
         for (int32_t i = sprite_sort_count - 2; i >= 0; i--)
         {

@@ -250,6 +250,15 @@ void draw_translucent_column(int32_t x)
     }
 }
 
+static void translucent_single(const column_source_t& src, const uint8_t* shades, int32_t x)
+{
+    int32_t y1, y2;
+    if (translucent_rows(x, &y1, &y2))
+    {
+        translucent_column(src, shades, x, y1, y2);
+    }
+}
+
 // The picture is looked up once for the two columns (and only when one has rows).
 void draw_translucent_column_pair(int32_t x)
 {
@@ -299,23 +308,28 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     {
         x++;
     }
-    if (x > x2)
+    // The picture is the same for every column (and already marked and loaded above), so it
+    // is looked up once here instead of in each single column and pair.
+    column_source_t src;
+    const uint8_t* shades;
+    if (x > x2 || !translucent_source(&src, &shades))
     {
         run_timer_service();
         return;
     }
     if (x & 1)
     {
-        draw_translucent_column(x);
+        translucent_single(src, shades, x);
         x++;
     }
     for (; x + 1 <= x2; x += 2)
     {
-        draw_translucent_column_pair(x);
+        translucent_single(src, shades, x);
+        translucent_single(src, shades, x + 1);
     }
     if (x == x2)
     {
-        draw_translucent_column(x);
+        translucent_single(src, shades, x);
     }
     run_timer_service();
 }
