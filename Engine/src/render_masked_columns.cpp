@@ -508,12 +508,13 @@ int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list)
         near_cursor++;
     }
     over &= nearest_entries[near_cursor];
-    while (over != 0)
+    // Lowest bit first, then the list reversed: clearing the lowest bit is one step, where
+    // clearing the highest waits on the count of leading zeros.
+    for (; over != 0; over &= over - 1)
     {
-        int32_t e = 63 - std::countl_zero(over);
-        over &= ~(uint64_t{1} << e);
-        list[n++] = static_cast<int16_t>(e);
+        list[n++] = static_cast<int16_t>(std::countr_zero(over));
     }
+    std::reverse(list, list + n);
     return n;
 }
 
