@@ -247,6 +247,13 @@ extern int32_t saved_entry_near[MAX_SAVED_WALLS];
 // rows, the highest of its saved bottom rows (an item's rows beyond that are left alone).
 extern int32_t saved_entry_far[MAX_SAVED_WALLS];
 extern int16_t saved_entry_reach[MAX_SAVED_WALLS];
+// And the ends of its wall, (x1, y1) and (x2, y2), for the side test without the walk from
+// entry to scan to wall to next point.
+struct saved_entry_line_t
+{
+    int32_t x1, y1, x2, y2;
+};
+extern saved_entry_line_t saved_entry_line[MAX_SAVED_WALLS];
 void prepare_saved_entries();
 
 // Whether saved-wall entry e names a usable scan and rows.
@@ -302,6 +309,13 @@ inline int64_t wall_side(int32_t wall, int64_t px, int64_t py)
     const wall_rec& a = walls[wall];
     const wall_rec& b = walls[a.next_point];
     return line_side(a.x, a.y, b.x, b.y, px, py);
+}
+
+// wall_side of the wall of usable entry e.
+inline int64_t saved_entry_side(int32_t e, int64_t px, int64_t py)
+{
+    const saved_entry_line_t& l = saved_entry_line[e];
+    return line_side(l.x1, l.y1, l.x2, l.y2, px, py);
 }
 
 // The same test in wrapping 32-bit arithmetic.

@@ -228,15 +228,60 @@ static bool translucent_source(column_source_t* src, const uint8_t** shades)
     return true;
 }
 
+// Texels, shade row, step and first position of column x's rows y1 .. y2 - 1.
+static column_rows_t translucent_rows_of(const column_source_t& src, const uint8_t* shades,
+                                         int32_t x, int32_t y1, int32_t y2)
+{
+    column_rows_t c;
+    c.y1 = y1;
+    c.y2 = y2;
+    c.texels = column_texels(src, wrap_add(column_texture[x], draw_pan_x));
+    c.shade_row = shades + shade_level(draw_shade, column_scale[x], draw_shade_rate) * 256;
+    int32_t step = wrap_mul(column_scale[x], draw_v_scale);
+    c.step = static_cast<uint32_t>(step);
+    c.position = static_cast<uint32_t>(wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1)));
+    return c;
+}
+
+// Rows from .. to - 1 of a prepared column, starting at the given texture position; returns
+// the position after them.
+static uint32_t translucent_part(const column_rows_t& c, int32_t x, int32_t from, int32_t to,
+                                 uint32_t position)
+{
+    return column_translucent(c.step, c.shade_row, to - from - 1, position, c.texels,
+                              view_frame + row_offset[from] + x);
+}
+
 static void translucent_column(const column_source_t& src, const uint8_t* shades, int32_t x,
                                int32_t y1, int32_t y2)
 {
-    const uint8_t* texels = column_texels(src, wrap_add(column_texture[x], draw_pan_x));
-    int32_t level = shade_level(draw_shade, column_scale[x], draw_shade_rate);
-    int32_t step = wrap_mul(column_scale[x], draw_v_scale);
-    int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
-    column_translucent(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                       static_cast<uint32_t>(pos), texels, view_frame + row_offset[y1] + x);
+    column_rows_t c = translucent_rows_of(src, shades, x, y1, y2);
+    translucent_part(c, x, y1, y2, c.position);
+}
+
+// Columns x and x + 1 whose rows a and b overlap: the shared rows with the two-column loop,
+// the rest of each column on its own, the positions running on from part to part. A blend
+// reads and writes only its own pixel, so these are the pixels of two single columns.
+static void translucent_overlap(const column_source_t& src, const uint8_t* shades, int32_t x,
+                                int32_t a1, int32_t a2, int32_t b1, int32_t b2)
+{
+    int32_t top = std::max(a1, b1), bottom = std::min(a2, b2);
+    column_rows_t a = translucent_rows_of(src, shades, x, a1, a2);
+    column_rows_t b = translucent_rows_of(src, shades, x + 1, b1, b2);
+    uint32_t pa = a1 < top ? translucent_part(a, x, a1, top, a.position) : a.position;
+    uint32_t pb = b1 < top ? translucent_part(b, x + 1, b1, top, b.position) : b.position;
+    set_translucent_pair_params(draw_v_shift, a.shade_row, b.shade_row);
+    translucent_pair.right_step = b.step;
+    translucent_pair.end = view_frame + row_offset[bottom - 1] + x + 1;
+    columns_translucent2(pb, a.step, a.texels, b.texels, pa, view_frame + row_offset[top] + x);
+    if (a2 > bottom)
+    {
+        translucent_part(a, x, bottom, a2, translucent_pair.left_position);
+    }
+    if (b2 > bottom)
+    {
+        translucent_part(b, x + 1, bottom, b2, translucent_pair.right_position);
+    }
 }
 
 void draw_translucent_column(int32_t x)
@@ -324,8 +369,22 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     }
     for (; x + 1 <= x2; x += 2)
     {
-        translucent_single(src, shades, x);
-        translucent_single(src, shades, x + 1);
+        int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+        bool a = translucent_rows(x, &a1, &a2);
+        bool b = translucent_rows(x + 1, &b1, &b2);
+        if (a && b && std::max(a1, b1) < std::min(a2, b2))
+        {
+            translucent_overlap(src, shades, x, a1, a2, b1, b2);
+            continue;
+        }
+        if (a)
+        {
+            translucent_column(src, shades, x, a1, a2);
+        }
+        if (b)
+        {
+            translucent_column(src, shades, x + 1, b1, b2);
+        }
     }
     if (x == x2)
     {
@@ -370,6 +429,7 @@ int16_t saved_entry_right[MAX_SAVED_WALLS];
 int32_t saved_entry_near[MAX_SAVED_WALLS];
 int32_t saved_entry_far[MAX_SAVED_WALLS];
 int16_t saved_entry_reach[MAX_SAVED_WALLS];
+saved_entry_line_t saved_entry_line[MAX_SAVED_WALLS];
 
 // With at most 64 entries (most views) each entry is one bit: per view column the set of
 // entries over it, and the usable entries ordered by their nearer ends with the set of the
@@ -417,6 +477,9 @@ void prepare_saved_entries()
             saved_entry_right[e] = static_cast<int16_t>(sc.col_right);
             saved_entry_near[e] = std::min(sc.depth_left, sc.depth_right);
             saved_entry_far[e] = std::max(sc.depth_left, sc.depth_right);
+            const wall_rec& a = walls[sc.wall];
+            const wall_rec& b = walls[a.next_point];
+            saved_entry_line[e] = {a.x, a.y, b.x, b.y};
             saved_entry_reach[e] = 0;
             if (saved_wall_kind[e] != SAVED_CLOSED)
             {

@@ -37,18 +37,20 @@ static int32_t mul_shift_sat(int64_t a, int64_t b, int n)
 static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d,
                              int32_t top, int32_t bottom)
 {
-    bool top_done = false, bottom_done = false;
+    // Bit k set once a kind-k entry has covered lx..rx (a covering closed entry has ended
+    // the item before, so bit 0 stays clear).
+    uint32_t covered_kinds = 0;
     int16_t list[MAX_SAVED_WALLS];
     int32_t n = entries_nearer_than(lx, rx, d, list);
     for (int32_t i = 0; i < n; i++)
     {
         int32_t e = list[i];
         int32_t kind = saved_wall_kind[e];
-        if ((kind == SAVED_TOP && top_done) || (kind == SAVED_BOTTOM && bottom_done))
+        if ((covered_kinds >> kind) & 1)
         {
             continue;
         }
-        if (d <= saved_entry_far[e] && wall_side(scans[saved_wall[e]].wall, s.x, s.y) >= 0)
+        if (d <= saved_entry_far[e] && saved_entry_side(e, s.x, s.y) >= 0)
         {
             continue;
         }
@@ -56,11 +58,8 @@ static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_
         {
             return false;
         }
-        if (saved_entry_left[e] <= lx && saved_entry_right[e] >= rx)
-        {
-            top_done |= kind == SAVED_TOP;
-            bottom_done |= kind == SAVED_BOTTOM;
-        }
+        bool cover = saved_entry_left[e] <= lx && saved_entry_right[e] >= rx;
+        covered_kinds |= static_cast<uint32_t>(cover) << kind;
     }
     return true;
 }
