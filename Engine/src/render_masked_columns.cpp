@@ -439,6 +439,7 @@ constexpr int32_t ENTRY_SET_LIMIT = 64;
 static bool entry_sets_ready;
 static uint64_t column_entries[VIEW_COLUMN_ENTRIES];
 static int32_t near_depths[ENTRY_SET_LIMIT];    // ascending
+static int8_t near_entry[ENTRY_SET_LIMIT];      // the entry of each
 static uint64_t nearest_entries[ENTRY_SET_LIMIT + 1];
 static int32_t near_count;
 static int32_t near_cursor;  // the last item's count of entries nearer than it
@@ -516,25 +517,27 @@ void prepare_saved_entries()
         {
             column_entries[x] |= uint64_t{1} << e;
         }
-        // Insertion by nearer end; the sets below are built after.
+        // Insertion by nearer end, each depth with its entry; the sets below are built after.
         int32_t k = near_count++;
         for (; k > 0 && near_depths[k - 1] > saved_entry_near[e]; k--)
         {
             near_depths[k] = near_depths[k - 1];
+            near_entry[k] = near_entry[k - 1];
         }
         near_depths[k] = saved_entry_near[e];
+        near_entry[k] = static_cast<int8_t>(e);
     }
     // nearest_entries[k]: the entries whose nearer end is below near_depths[k] (all of them
-    // for k = near_count); entries of equal depth fall in or out together.
+    // for k = near_count), the entries before k in depth order; entries of equal depth fall
+    // in or out together, so an equal depth takes the set of the first of them.
+    uint64_t before = 0;
     for (int32_t k = 0; k <= near_count; k++)
     {
-        nearest_entries[k] = 0;
-        for (int32_t e = 0; e < n; e++)
+        bool equal = k > 0 && k < near_count && near_depths[k] == near_depths[k - 1];
+        nearest_entries[k] = equal ? nearest_entries[k - 1] : before;
+        if (k < near_count)
         {
-            if (entry_valid(e) && (k == near_count || saved_entry_near[e] < near_depths[k]))
-            {
-                nearest_entries[k] |= uint64_t{1} << e;
-            }
+            before |= uint64_t{1} << near_entry[k];
         }
     }
     near_cursor = 0;

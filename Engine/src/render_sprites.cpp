@@ -15,9 +15,15 @@ static void mark_sprite_seen(int32_t owner)
 }
 
 // (a * b) >> n with a 128-bit product, saturated to 32 bits: sizes of huge pictures at tiny
-// depths stay finite instead of wrapping.
+// depths stay finite instead of wrapping. A product that fits in 64 bits (any normal view)
+// takes the short way.
 static int32_t mul_shift_sat(int64_t a, int64_t b, int n)
 {
+    int64_t small = 0;
+    if (!__builtin_mul_overflow(a, b, &small))
+    {
+        return clamp32(small >> n);
+    }
     __int128 p = static_cast<__int128>(a) * b;
     p >>= n;
     if (p > INT32_MAX)
