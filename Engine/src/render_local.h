@@ -278,10 +278,10 @@ inline bool entry_reaches(int32_t e, int32_t top, int32_t bottom)
     return kind == SAVED_CLOSED || (kind == SAVED_TOP ? saved_entry_reach[e] > top
                                                       : saved_entry_reach[e] < bottom);
 }
-// Whether the scan's columns cover all of lx..rx.
-inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
+// Whether usable entry e's columns cover all of lx..rx.
+inline bool entry_covers(int32_t e, int32_t lx, int32_t rx)
 {
-    return sc.col_left <= lx && sc.col_right >= rx;
+    return saved_entry_left[e] <= lx && saved_entry_right[e] >= rx;
 }
 // Whether any column of lx..rx still has rows to draw.
 bool any_rows(int32_t lx, int32_t rx);

@@ -393,14 +393,15 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     run_timer_service();
 }
 
-// Narrows the item over columns from..to by one saved-wall entry.
+// Narrows the item over columns from..to by one usable saved-wall entry (its columns from the
+// pass's copy, not through its scan).
 static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
 {
-    const scan_rec& sc = scans[saved_wall[e]];
-    from = std::max(from, sc.col_left);
-    to = std::min(to, sc.col_right);
+    int32_t left = saved_entry_left[e];
+    from = std::max(from, left);
+    to = std::min(to, static_cast<int32_t>(saved_entry_right[e]));
     int32_t kind = saved_wall_kind[e];
-    const int16_t* rows = saved_rows + saved_wall_start[e] - sc.col_left;
+    const int16_t* rows = saved_rows + saved_wall_start[e] - left;
     if (kind == SAVED_CLOSED)
     {
         for (int32_t x = from; x <= to; x++)
@@ -587,7 +588,7 @@ int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list)
 // Applies entry e; false when it is a closed wall over all of lx..rx (nothing to draw).
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to)
 {
-    if (saved_wall_kind[e] == SAVED_CLOSED && covers(scans[saved_wall[e]], lx, rx))
+    if (saved_wall_kind[e] == SAVED_CLOSED && entry_covers(e, lx, rx))
     {
         return false;
     }

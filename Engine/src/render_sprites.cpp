@@ -64,8 +64,7 @@ static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_
         {
             return false;
         }
-        bool cover = saved_entry_left[e] <= lx && saved_entry_right[e] >= rx;
-        covered_kinds |= static_cast<uint32_t>(cover) << kind;
+        covered_kinds |= static_cast<uint32_t>(entry_covers(e, lx, rx)) << kind;
     }
     return true;
 }
