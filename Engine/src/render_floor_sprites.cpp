@@ -299,6 +299,7 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     int64_t px[FLOOR_CLIP_POINTS], py[FLOOR_CLIP_POINTS];
     int64_t wide = int64_t{view_width} << 15;
     int32_t left = 0, right = 0;
+    int64_t y_min = INT64_MAX, y_max = INT64_MIN;
     for (int32_t i = 0; i < n; i++)
     {
         int64_t q = std::max<int64_t>(buf_a[i].q, 1);
@@ -306,6 +307,8 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
         int64_t y = muldiv64(h, wide, q) + (int64_t{cam_horizon} << 16);
         px[i] = std::clamp<int64_t>(x, 0, int64_t{view_width} << 16);
         py[i] = std::clamp<int64_t>(y, 0, int64_t{view_height} << 16);
+        y_min = std::min(y_min, py[i]);
+        y_max = std::max(y_max, py[i]);
         if (px[i] < px[left])
         {
             left = i;
@@ -318,6 +321,13 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     int32_t lx = static_cast<int32_t>((px[left] + 65535) >> 16);
     int32_t rx = static_cast<int32_t>((px[right] + 65535) >> 16);
     if (rx <= lx)
+    {
+        return;
+    }
+    // Every row an edge fills lies between the rows of its ends (both rounded up), and the
+    // edges fill every column lx .. rx - 1: an outline whose points all round to one row
+    // leaves every column empty.
+    if (((y_min + 65535) >> 16) == ((y_max + 65535) >> 16))
     {
         return;
     }
