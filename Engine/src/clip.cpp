@@ -15,6 +15,9 @@ bool clip_lines_full;
 int16_t clip_sectors[SECTOR_LIMIT];
 int32_t clip_sector_count;
 
+// The flagged sprites of the sector being gathered.
+static int16_t sprites_found[SPRITE_LIMIT];
+
 // One bit per sector: on the current list.
 static uint8_t listed_bits[SECTOR_LIMIT / 8];
 
@@ -621,13 +624,10 @@ static void gather_clip_lines(const move_box_t& mb, int32_t gx, int32_t gy, int3
                 return;
             }
         }
-        for (int i : sector_sprites{s})
+        int count = sector_sprites_meeting(s, sprite_mask, sprites_found);
+        for (int k = 0; k < count; k++)
         {
-            if ((static_cast<uint16_t>(sprites[i].cstat) & sprite_mask) == 0)
-            {
-                continue;
-            }
-            if (!add_sprite_lines(i, mb, z, vx, vy, wd, cd, fd))
+            if (!add_sprite_lines(sprites_found[k], mb, z, vx, vy, wd, cd, fd))
             {
                 return;
             }
@@ -879,13 +879,11 @@ void find_vertical_range(int32_t x, int32_t y, int32_t z, int sector, int32_t* c
 
     for (int li = 0; li < clip_sector_count; li++)
     {
-        for (int i : sector_sprites{clip_sectors[li]})
+        int count = sector_sprites_meeting(clip_sectors[li], sprite_mask, sprites_found);
+        for (int k = 0; k < count; k++)
         {
+            int i = sprites_found[k];
             const sprite_rec& s = sprites[i];
-            if ((static_cast<uint16_t>(s.cstat) & sprite_mask) == 0)
-            {
-                continue;
-            }
             int32_t top = s.z;
             int32_t bottom = s.z;
             bool counts = false;

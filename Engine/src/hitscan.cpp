@@ -10,9 +10,68 @@
 #include "Engine/src/tiles.h"
 #include "Engine/src/world_links.h"
 
+// The flagged sprites of the sector a ray is in.
+static int16_t sprites_found[SPRITE_LIMIT];
+
+// The flagged sprites kept while hitscan_keep_sprites is on; a ray through more sectors than
+// there are slots looks the others up each time.
+struct kept_sprites_t
+{
+    int sector;
+    uint32_t mask;
+    int count;
+    int16_t items[SPRITE_LIMIT];
+};
+constexpr int KEPT_SECTORS = 4;
+static kept_sprites_t kept[KEPT_SECTORS];
+static int kept_count;
+static bool keeping;
+
+void hitscan_keep_sprites(bool on)
+{
+    keeping = on;
+    kept_count = 0;
+}
+
+// The sector's sprites whose cstat meets the mask, in list order; their count in *count.
+static const int16_t* flagged_sprites(int s, uint32_t mask, int* count)
+{
+    if (!keeping)
+    {
+        *count = sector_sprites_meeting(s, mask, sprites_found);
+        return sprites_found;
+    }
+    for (int k = 0; k < kept_count; k++)
+    {
+        if (kept[k].sector == s && kept[k].mask == mask)
+        {
+            *count = kept[k].count;
+            return kept[k].items;
+        }
+    }
+    if (kept_count == KEPT_SECTORS)
+    {
+        *count = sector_sprites_meeting(s, mask, sprites_found);
+        return sprites_found;
+    }
+    kept_sprites_t& e = kept[kept_count++];
+    e.sector = s;
+    e.mask = mask;
+    e.count = sector_sprites_meeting(s, mask, e.items);
+    *count = e.count;
+    return e.items;
+}
+
 static wide_t wide_abs(wide_t v)
 {
     return v < 0 ? -v : v;
+}
+
+// The exact product of two values that fit 64 bits (differences of 32-bit coordinates): one
+// 64 x 64 multiply, where two 128-bit operands would cost three.
+static wide_t wide_product(int64_t a, int64_t b)
+{
+    return wide_t{a} * b;
 }
 
 static int64_t manhattan(int32_t x, int32_t y, int32_t x0, int32_t y0)
@@ -179,17 +238,17 @@ static bool surface_on_ray(int s, bool ceiling, const ray_t& r, int32_t* px, int
 static bool ray_crossing(const ray_t& r, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
                          wide_t* t)
 {
-    wide_t x34 = wide_t{x3} - x4;
-    wide_t y34 = wide_t{y3} - y4;
-    wide_t den = wide_t{r.vx} * y34 - wide_t{r.vy} * x34;
+    int64_t x34 = int64_t{x3} - x4;
+    int64_t y34 = int64_t{y3} - y4;
+    wide_t den = wide_product(r.vx, y34) - wide_product(r.vy, x34);
     if (den == 0)
     {
         return false;
     }
-    wide_t x31 = wide_t{x3} - r.x;
-    wide_t y31 = wide_t{y3} - r.y;
-    wide_t along = x31 * y34 - y31 * x34;
-    wide_t across = wide_t{r.vx} * y31 - wide_t{r.vy} * x31;
+    int64_t x31 = int64_t{x3} - r.x;
+    int64_t y31 = int64_t{y3} - r.y;
+    wide_t along = wide_product(x31, y34) - wide_product(y31, x34);
+    wide_t across = wide_product(r.vx, y31) - wide_product(r.vy, x31);
     if (den > 0)
     {
         if (along < 0 || across < 0 || across >= den)
@@ -233,7 +292,8 @@ static void ray_walls(int s, const ray_t& r, hit_rec* hit, uint32_t wall_mask)
         int32_t y1 = walls[w].y;
         int32_t x2 = walls[l.next].x;
         int32_t y2 = walls[l.next].y;
-        if ((wide_t{y2} - r.y) * (wide_t{x1} - r.x) < (wide_t{x2} - r.x) * (wide_t{y1} - r.y))
+        if (wide_product(int64_t{y2} - r.y, int64_t{x1} - r.x) <
+            wide_product(int64_t{x2} - r.x, int64_t{y1} - r.y))
         {
             continue;
         }
@@ -282,7 +342,7 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
                                  wide_t vv)
 {
     const sprite_rec& s = sprites[sprite];
-    wide_t p = wide_t{vx} * (wide_t{s.y} - y) - wide_t{vy} * (wide_t{s.x} - x);
+    wide_t p = wide_product(vx, int64_t{s.y} - y) - wide_product(vy, int64_t{s.x} - x);
     wide_t off_x = wide_t{vx} * p / vv;
     wide_t off_y = wide_t{vy} * p / vv;
     wide_t w = wide_t{sprite_tile_width(sprite)} * s.scale_x;
@@ -291,13 +351,12 @@ static bool face_sprite_near_ray(int sprite, int32_t x, int32_t y, int32_t vx, i
 
 static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mask)
 {
-    for (int i : sector_sprites{s})
+    int count = 0;
+    const int16_t* found = flagged_sprites(s, sprite_mask, &count);
+    for (int k = 0; k < count; k++)
     {
+        int i = found[k];
         const sprite_rec& spr = sprites[i];
-        if ((static_cast<uint16_t>(spr.cstat) & sprite_mask) == 0)
-        {
-            continue;
-        }
         int32_t px;
         int32_t py;
         int32_t pz;
@@ -307,8 +366,9 @@ static void ray_sprites(int s, const ray_t& r, hit_rec* hit, uint32_t sprite_mas
         {
         case SPRITE_FACE:
         {
-            wide_t o = wide_t{r.vx} * (wide_t{spr.x} - r.x) + wide_t{r.vy} * (wide_t{spr.y} - r.y);
-            wide_t vv = wide_t{r.vx} * r.vx + wide_t{r.vy} * r.vy;
+            wide_t o = wide_product(r.vx, int64_t{spr.x} - r.x) +
+                       wide_product(r.vy, int64_t{spr.y} - r.y);
+            wide_t vv = wide_product(r.vx, r.vx) + wide_product(r.vy, r.vy);
             if (o <= 0 || vv == 0)
             {
                 continue;

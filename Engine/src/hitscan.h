@@ -39,6 +39,10 @@ int has_line_of_sight(int32_t x1, int32_t y1, int32_t z1, int sector1, int32_t x
 // or sprite that the mask lets count; 0, or -1 for a bad sector (hit then holds no hit).
 int cast_hit_ray(int32_t x, int32_t y, int32_t z, int sector, int32_t vx, int32_t vy,
                  int32_t vz, hit_rec* hit, int32_t mask);
+// While on, the hit scans keep each sector's flagged sprites once found and use them again:
+// for a caller that casts several rays over a world it leaves unchanged in between (a shooter
+// trying three aims in a crowd). Off (the start-up state) forgets them.
+void hitscan_keep_sprites(bool on);
 // Finds the nearest wall, sector or sprite tagged by the kinds in what (1 low, 2 high, 3 both)
 // along the angle within reach; always 0.
 int find_near_tag(int32_t x, int32_t y, int32_t z, int sector, int32_t angle, near_tag_rec* out,

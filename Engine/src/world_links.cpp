@@ -63,49 +63,105 @@ int sector_next_sprite(int sprite)
     return (i >= 0 && i < SPRITE_LIMIT) ? i : -1;
 }
 
+// --- Flagged sprites of a sector -------------------------------------------------------------
+
+// A sector list's order as last walked, with the raw link that ended the walk kept after it
+// (items[count]), so that a later query can check the order link by link.
+struct sprite_order_t
+{
+    int sector = -1;  // -1: the slot is free
+    int16_t head = -1;
+    int32_t count = 0;
+    int16_t items[SPRITE_LIMIT + 1] = {};
+};
+
+// Enough for the crowded sectors of a level; the others take turns in the slots.
+constexpr int SPRITE_ORDER_SLOTS = 16;
+static sprite_order_t sprite_orders[SPRITE_ORDER_SLOTS];
+static int next_order_slot;
+
+void world_links_reset()
+{
+    for (sprite_order_t& o : sprite_orders)
+    {
+        o = sprite_order_t{};
+    }
+    next_order_slot = 0;
+}
+
+static void walk_sprite_order(sprite_order_t& o, int sector)
+{
+    o.sector = sector;
+    o.head = sector_list_head[sector];
+    o.count = 0;
+    int i = sector_first_sprite(sector);
+    while (i >= 0 && o.count < SPRITE_LIMIT)
+    {
+        o.items[o.count++] = static_cast<int16_t>(i);
+        int16_t link = sector_list_next[i];
+        o.items[o.count] = link;
+        i = link < SPRITE_LIMIT ? link : -1;
+    }
+}
+
+static sprite_order_t& sprite_order_of(int sector)
+{
+    for (sprite_order_t& o : sprite_orders)
+    {
+        if (o.sector == sector)
+        {
+            return o;
+        }
+    }
+    sprite_order_t& o = sprite_orders[next_order_slot];
+    next_order_slot = (next_order_slot + 1) % SPRITE_ORDER_SLOTS;
+    walk_sprite_order(o, sector);
+    return o;
+}
+
+// Keeps the flagged sprites of a remembered order and checks each of its links on the way;
+// false when the list has changed since. Unlike a walk of the list, no step here waits for
+// the link loaded by the step before, so a crowded sector costs little.
+static bool order_meeting(const sprite_order_t& o, uint32_t cstat_bits, int16_t* out, int* found)
+{
+    int changed = sector_list_head[o.sector] ^ o.head;
+    int n = 0;
+#pragma GCC unroll 4
+    for (int k = 0; k < o.count; k++)
+    {
+        int16_t i = o.items[k];
+        changed |= sector_list_next[i] ^ o.items[k + 1];
+        if ((static_cast<uint16_t>(sprites[i].cstat) & cstat_bits) != 0)
+        {
+            out[n++] = i;
+        }
+    }
+    *found = n;
+    return changed == 0;
+}
+
+int sector_sprites_meeting(int sector, uint32_t cstat_bits, int16_t* out)
+{
+    if (sector < 0 || sector >= SECTOR_LIMIT)
+    {
+        return 0;
+    }
+    sprite_order_t& o = sprite_order_of(sector);
+    int found = 0;
+    if (!order_meeting(o, cstat_bits, out, &found))
+    {
+        walk_sprite_order(o, sector);
+        order_meeting(o, cstat_bits, out, &found);
+    }
+    return found;
+}
+
 // --- Walls of a sector ------------------------------------------------------------------------
 
-sector_walls::sector_walls(int sector, bool walk_backward) : backward(walk_backward)
+sector_walls::sector_walls(int sector, bool walk_backward)
+    : backward(walk_backward), map_walls(map_wall_count())
 {
     sector_wall_range(sector, &first_wall, &end_wall);
-}
-
-static int wall_at(const sector_walls& walk, int k)
-{
-    return walk.backward ? walk.end_wall - 1 - k : walk.first_wall + k;
-}
-
-// Moves k past the walls whose next point is out of range.
-static int skip_bad_links(const sector_walls& walk, int k)
-{
-    int count = walk.end_wall - walk.first_wall;
-    while (k < count && wall_next_point(wall_at(walk, k)) < 0)
-    {
-        k++;
-    }
-    return k;
-}
-
-wall_link_t sector_walls::iterator::operator*() const
-{
-    int w = wall_at(*walk, k);
-    return wall_link_t{w, wall_next_point(w)};
-}
-
-sector_walls::iterator& sector_walls::iterator::operator++()
-{
-    k = skip_bad_links(*walk, k + 1);
-    return *this;
-}
-
-sector_walls::iterator sector_walls::begin() const
-{
-    return iterator{this, skip_bad_links(*this, 0)};
-}
-
-sector_walls::iterator sector_walls::end() const
-{
-    return iterator{this, end_wall - first_wall};
 }
 
 // --- Sprites of a sector ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The map's links checked before use, and the bounded walks over a sector's walls and its
 // sprite list that clipping, the ray queries and the renderer share. A map from outside may
-// link anywhere: every routine here answers "none" for a link out of range. No state.
+// link anywhere: every routine here answers "none" for a link out of range. Owns the orders
+// of crowded sector lists remembered between queries, which are checked before every use.
 #pragma once
 
 #include "Engine/src/world.h"
@@ -19,6 +20,14 @@ int wall_neighbour(int wall);
 int sector_first_sprite(int sector);
 int sector_next_sprite(int sprite);
 
+// The sprites of a sector's list whose cstat meets any of the bits, in list order, written
+// to out (room for SPRITE_LIMIT); their count. The same sprites as sector_sprites below
+// gives, however the lists were changed since the last call.
+int sector_sprites_meeting(int sector, uint32_t cstat_bits, int16_t* out);
+
+// Forgets the remembered list orders (tests).
+void world_links_reset();
+
 // One wall of a walk with its checked next point.
 struct wall_link_t
 {
@@ -27,28 +36,63 @@ struct wall_link_t
 };
 
 // The walls of one sector whose next point is in range, for a range-based for: first to last,
-// or last to first when backward. Empty for a bad sector or wall range.
+// or last to first when backward. Empty for a bad sector or wall range. Inline: the clipping
+// and the ray queries walk walls for every move and every shot.
 struct sector_walls
 {
     int first_wall = 0;
     int end_wall = 0;
     bool backward = false;
+    int map_walls = 0;  // the map's wall count, read once for the walk
 
     explicit sector_walls(int sector, bool walk_backward = false);
+
+    int wall_at(int k) const
+    {
+        return backward ? end_wall - 1 - k : first_wall + k;
+    }
+    // The k-th wall's next point, -1 when its link is out of range.
+    int next_at(int k) const
+    {
+        int n = walls[wall_at(k)].next_point;
+        return n >= 0 && n < map_walls ? n : -1;
+    }
+    // Moves k past the walls whose next point is out of range.
+    int skip_bad_links(int k) const
+    {
+        while (k < end_wall - first_wall && next_at(k) < 0)
+        {
+            k++;
+        }
+        return k;
+    }
 
     struct iterator
     {
         const sector_walls* walk;
         int k;  // walls passed from the starting end
-        wall_link_t operator*() const;
-        iterator& operator++();
+        wall_link_t operator*() const
+        {
+            return wall_link_t{walk->wall_at(k), walk->next_at(k)};
+        }
+        iterator& operator++()
+        {
+            k = walk->skip_bad_links(k + 1);
+            return *this;
+        }
         bool operator!=(const iterator& other) const
         {
             return k != other.k;
         }
     };
-    iterator begin() const;
-    iterator end() const;
+    iterator begin() const
+    {
+        return iterator{this, skip_bad_links(0)};
+    }
+    iterator end() const
+    {
+        return iterator{this, end_wall - first_wall};
+    }
 };
 
 // The sprites of a sector's list in order, for a range-based for; a list that loops or leaves

@@ -516,9 +516,11 @@ static void scan_walls()
         }
         else if (is_animated_wall_picture(w.tile))
         {
-            if (lockout)
+            if (lockout && (w.tile == 1280 || w.tile == 1289 || w.tile == 1298))
             {
-                w.tile = w.tile == 1280 ? 1293 : (w.tile == 1289 || w.tile == 1298 ? 268 : w.tile);
+                // The extra keeps the picture, so turning the lock-out off (or a load) restores it.
+                w.aux = w.tile;
+                w.tile = w.tile == 1280 ? 1293 : 268;
             }
             add_animated_wall(i);
         }

@@ -477,6 +477,9 @@ bool kw_ifcanshoottarget(const int32_t*)
     int32_t margin = big ? 3084 : 768;
     int32_t turn = big ? 48 : 16;
     const int32_t turns[3] = {0, turn, -turn};
+    // The three rays change nothing in between: the crowds they pass are looked up once.
+    hitscan_keep_sprites(true);
+    bool clear = true;
     for (int32_t k = 0; k < 3; k++)
     {
         int16_t angle = s.angle;
@@ -490,18 +493,17 @@ bool kw_ifcanshoottarget(const int32_t*)
         s.angle = angle;
         if (d == WALL_SPECIAL_HIT)
         {
-            return true;
+            break;
         }
-        if (d <= (k == 2 ? 768 : margin))
+        bool blocked = d <= (k == 2 ? 768 : margin);
+        if (blocked || (script_valid_sprite(hit) && sprites[hit].tile == s.tile))
         {
-            return false;
-        }
-        if (script_valid_sprite(hit) && sprites[hit].tile == s.tile)
-        {
-            return false;
+            clear = false;
+            break;
         }
     }
-    return true;
+    hitscan_keep_sprites(false);
+    return clear;
 }
 
 bool kw_ifawayfromwall(const int32_t*)

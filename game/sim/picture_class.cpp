@@ -1,6 +1,8 @@
 // Picture classes, recognition sounds and glass shards.
 #include "game/sim/picture_class.h"
 
+#include <array>
+
 #include "Engine/src/fixed.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
@@ -22,10 +24,21 @@ static bool picture_in(int16_t p, const int16_t* list, int32_t n)
     return false;
 }
 
-static const int16_t enemy_pictures[] = {
+static constexpr int16_t enemy_pictures[] = {
     675,  1267, 1550, 1680, 1681, 1682, 1715, 1725, 1741, 1742, 1744, 1820, 1880, 1920,
     1921, 1960, 2000, 2001, 2045, 2120, 2150, 2160, 2165, 2360, 2370, 2371, 2372, 2373,
     2374, 2375, 2376, 2377, 2420, 2630, 2710, 2760, 4740};
+
+// The fixed enemy pictures by picture number, made when the program is built: every moving
+// sprite asks whether it is an enemy.
+static constexpr std::array<bool, MAX_PICTURES> enemy_picture_table = [] {
+    std::array<bool, MAX_PICTURES> t{};
+    for (int16_t p : enemy_pictures)
+    {
+        t[static_cast<size_t>(p)] = true;
+    }
+    return t;
+}();
 
 static const int16_t respawn_pictures[] = {
     130, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 146, 147, 148, 149, 162, 163, 164,
@@ -42,11 +55,8 @@ static bool listed(int16_t p, const int16_t (&list)[N])
 
 bool is_enemy_picture(int16_t picture)
 {
-    if (listed(picture, enemy_pictures))
-    {
-        return true;
-    }
-    return picture >= 0 && picture < MAX_PICTURES && actor_kind[picture] != 0;
+    return picture >= 0 && picture < MAX_PICTURES &&
+           (enemy_picture_table[static_cast<size_t>(picture)] || actor_kind[picture] != 0);
 }
 
 static bool sprite_ok(int16_t sprite)

@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "game/front/game_view.h"
+#include "game/front/status_bar.h"
 #include "game/loop/level.h"
 #include "game/script/script_seams.h"
 #include "game/sim/game_tic.h"
@@ -51,6 +52,11 @@ void install_sector_logic()
     sector_seams.stop_voice = [](int32_t handle) { FX_Halt(handle); };
     sector_seams.music_pause = music_pause;
     sector_seams.music_resume = music_resume;
+    sector_seams.redraw_view_frame = []
+    {
+        border_redraw = 1;
+        status_bar_redraw = 1;
+    };
     sector_seams.spawn_sprite = spawn_sprite;
     sector_seams.is_enemy_picture = is_enemy_picture;
     sector_seams.scatter_glass = scatter_glass;

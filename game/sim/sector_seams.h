@@ -23,6 +23,9 @@ struct sector_seams_t
     void (*music_pause)();
     void (*music_resume)();                  // only called while music is on
 
+    // Front end: the border and the whole status bar drawn again at the next frame.
+    void (*redraw_view_frame)();
+
     // Quotes of the front end.
     void (*show_player_quote)(int16_t quote, int16_t player, bool force);
 

@@ -234,6 +234,10 @@ static void weapon_key(int16_t player, int16_t body, int32_t k, uint32_t& bits)
     }
     if (j == WEAPON_SIX)
     {
+        if (player == view_player && sector_seams.redraw_view_frame != nullptr)
+        {
+            sector_seams.redraw_view_frame();
+        }
         if (p.weapon == WEAPON_SIX || p.weapon == WEAPON_ELEVEN)
         {
             bool to_eleven = p.weapon == WEAPON_SIX;
@@ -322,9 +326,16 @@ static void toggle_pause(int16_t player, uint32_t raw)
             sector_seams.sound_reset_locks();
         }
     }
-    else if (MusicToggle != 0 && sector_seams.music_resume != nullptr)
+    else
     {
-        sector_seams.music_resume();
+        if (MusicToggle != 0 && sector_seams.music_resume != nullptr)
+        {
+            sector_seams.music_resume();
+        }
+        if (sector_seams.redraw_view_frame != nullptr)
+        {
+            sector_seams.redraw_view_frame();
+        }
     }
 }
 

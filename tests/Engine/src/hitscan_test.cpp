@@ -267,3 +267,25 @@ TEST_F(Rays, NearTagTable)
     EXPECT_EQ(n.sector, -1);
     EXPECT_EQ(n.sprite, -1);
 }
+
+TEST_F(Rays, KeptSpritesPerMaskAndSectorUntilKeepingEnds)
+{
+    // Six rooms in a row, more than the kept sectors: a face sprite in the first and the last.
+    for (int32_t k = 0; k < 6; k++)
+    {
+        add_flat_room(k * 1024, 0, (k + 1) * 1024, 2048, -16384, 0);
+    }
+    link_portals();
+    int16_t near = add_test_sprite(0, 512, 1024, 0, 256);
+    int16_t far = add_test_sprite(5, 5632, 1024, 0, 256);
+    hitscan_keep_sprites(true);
+    expect_hit(cast(100, 1024, -1024, 0, 16384, 0, 0), 0, -1, near, 512, 1024, -1024, "first");
+    expect_hit(cast(100, 1024, -1024, 0, 16384, 0, 0, CLIP_MASK_MOVE), 5, 21, -1, 6144, 1024,
+               -1024, "another mask");
+    expect_hit(cast(600, 1024, -1024, 0, 16384, 0, 0), 5, -1, far, 5632, 1024, -1024,
+               "the sixth room");
+    hitscan_keep_sprites(false);
+    sprites[near].cstat = 0;
+    expect_hit(cast(100, 1024, -1024, 0, 16384, 0, 0), 5, -1, far, 5632, 1024, -1024,
+               "a change after keeping ended");
+}

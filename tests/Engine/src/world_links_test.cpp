@@ -74,3 +74,65 @@ TEST(WorldLinks, SpriteWalkEndsAtBadLinksAndLoops)
     EXPECT_EQ(sector_first_sprite(SECTOR_LIMIT), -1);
     world_reset();
 }
+
+// The flagged sprites of a sector as a plain walk of its list gives them.
+static std::vector<int> walk_flagged(int sector, uint32_t bits)
+{
+    std::vector<int> seen;
+    for (int i : sector_sprites{sector})
+    {
+        if ((static_cast<uint16_t>(sprites[i].cstat) & bits) != 0)
+        {
+            seen.push_back(i);
+        }
+    }
+    return seen;
+}
+
+static std::vector<int> query_flagged(int sector, uint32_t bits)
+{
+    static int16_t found[SPRITE_LIMIT];
+    int n = sector_sprites_meeting(sector, bits, found);
+    return std::vector<int>(found, found + n);
+}
+
+TEST(WorldLinks, FlaggedSpritesFollowEveryChangeOfTheLists)
+{
+    build_two_rooms();
+    world_links_reset();
+    int16_t a = allocate_sprite(0, 0);
+    int16_t b = allocate_sprite(0, 0);
+    int16_t c = allocate_sprite(1, 0);
+    sprites[a].cstat = 1;
+    sprites[b].cstat = 1;
+    sprites[c].cstat = 1;
+    // Each change is made after the list order was remembered by a query.
+    auto same = [](const char* what) {
+        for (int s = 0; s < 2; s++)
+        {
+            EXPECT_EQ(query_flagged(s, 1), walk_flagged(s, 1)) << what << ", sector " << s;
+        }
+    };
+    same("first query");
+    sprites[b].cstat = 0;
+    same("a flag cleared");
+    move_sprite_to_sector(c, 0);
+    same("a sprite moved in");
+    move_sprite_to_sector(a, 1);
+    same("a sprite moved out");
+    int16_t d = allocate_sprite(0, 0);
+    sprites[d].cstat = 1;
+    same("a sprite added");
+    release_sprite(d);
+    same("a sprite deleted");
+    // Damaged links: a loop, then a link that leaves the table.
+    sector_list_next[b] = c;
+    sector_list_next[c] = b;
+    same("a loop");
+    sector_list_next[b] = SPRITE_LIMIT;
+    same("a bad link");
+    EXPECT_EQ(query_flagged(-1, 1).size(), 0u);
+    EXPECT_EQ(query_flagged(SECTOR_LIMIT, 1).size(), 0u);
+    world_links_reset();
+    world_reset();
+}

@@ -352,6 +352,33 @@ TEST_F(LevelEntry, ScanOfDoorsMirrorsWallsAndSwitches)
     EXPECT_EQ(actors[fx].state[0], 1);
 }
 
+// With the lock-out on, the scan hides the adult pictures and keeps each in the wall's extra,
+// where turning the lock-out off and a load's wall pass look for it.
+TEST_F(LevelEntry, LockoutKeepsTheAdultPictureInTheExtra)
+{
+    kit_map_desc_t d{};
+    d.rooms.push_back(kit_room_t{0, 0, 4096, 4096, -16384, 0, 1, 2, 0});
+    kit_map_t m = map_from_description(d);
+    const int16_t pictures[4] = {1280, 1289, 1298, 293};
+    for (int i = 0; i < 4; i++)
+    {
+        m.walls[i].tile = pictures[i];
+        m.walls[i].aux = -1;
+    }
+    ASSERT_TRUE(load_test_map(m));
+    game_settings.lockout = 1;
+    prelevel_scan(0);
+    game_settings.lockout = 0;
+    const int16_t shown[4] = {1293, 268, 268, 293};
+    const int16_t kept[4] = {1280, 1289, 1298, -1};
+    for (int i = 0; i < 4; i++)
+    {
+        EXPECT_EQ(walls[i].tile, shown[i]) << i;
+        EXPECT_EQ(walls[i].aux, kept[i]) << i;
+    }
+    EXPECT_EQ(animated_wall_count, 4);
+}
+
 TEST(ViewWindow, SizesAndFragBar)
 {
     settings_reset();

@@ -93,17 +93,22 @@ TEST_F(SpecialInput, OldDemosActOnceUntilEveryKeyIsUp)
 TEST_F(SpecialInput, PauseStopsEverythingAndRunMakesItTwo)
 {
     static int32_t halts = 0;
+    static int32_t redraws = 0;
     halts = 0;
+    redraws = 0;
     sector_seams.stop_all_sounds = [] { halts++; };
+    sector_seams.redraw_view_frame = [] { redraws++; };
     press(ACTION_PAUSE | (1u << 5));
     EXPECT_EQ(game_settings.tic_pause, 2);
     EXPECT_EQ(halts, 1);
+    EXPECT_EQ(redraws, 0);
     // While paused only the pause key acts.
     press(ACTION_TURN_AROUND);
     EXPECT_EQ(players[0].turnaround, 0);
     press(0);
     press(ACTION_PAUSE);
     EXPECT_EQ(game_settings.tic_pause, 0);
+    EXPECT_EQ(redraws, 1) << "the border and status bar are drawn again when the pause ends";
 }
 
 TEST_F(SpecialInput, SteroidsInUseDropTheRestOfTheTic)
