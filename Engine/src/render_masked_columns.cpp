@@ -119,7 +119,8 @@ static void draw_masked_column(const column_rows_t& c, int32_t x)
 }
 
 // Columns x .. x + 3 together when all four have rows. Only the last column of a picture
-// reads from padded_column, so the four may share it.
+// reads from padded_column, so the four may share it. The masked loop writes each pixel on
+// its own, so unlike the solid walls' groups a group may start at any column.
 static void draw_masked_group(masked_item_t& m, int32_t x)
 {
     column_rows_t c[4];
@@ -185,9 +186,11 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
     {
         x++;
     }
+    // Groups from the first column on: a sprite a few columns wide then has one group and a
+    // short tail instead of single columns on both sides of an aligned group.
     while (x <= x2)
     {
-        if (starts_four_columns(x) && x + 3 <= x2)
+        if (x + 3 <= x2)
         {
             draw_masked_group(m, x);
             x += 4;
