@@ -112,52 +112,72 @@ int32_t encode_input(const input_rec& prev, const input_rec& cur, uint8_t* out)
     return n;
 }
 
-int32_t decode_input(const input_rec& prev, const uint8_t* bytes, int32_t length, input_rec* out)
+int32_t decode_fields(const input_rec& prev, uint8_t flags, const uint8_t* fields,
+                      int32_t length, input_rec* out)
 {
     input_rec r = prev;
     int32_t n = 0;
-    bool complete = false;
+    bool complete = true;
     // Each field is taken only when all its bytes are inside the packet.
-    if (length >= 1)
+    auto take = [&](int32_t count) {
+        if (!complete || n + count > length)
+        {
+            complete = false;
+            return false;
+        }
+        return true;
+    };
+    if ((flags & CODE_VEL_X) != 0 && take(2))
     {
-        uint8_t flags = bytes[n++];
-        complete = true;
-        auto take = [&](int32_t count) {
-            if (!complete || n + count > length)
-            {
-                complete = false;
-                return false;
-            }
-            return true;
-        };
-        if ((flags & CODE_VEL_X) != 0 && take(2))
+        r.vel_x = static_cast<int16_t>(fields[n] | (fields[n + 1] << 8));
+        n += 2;
+    }
+    if ((flags & CODE_VEL_Y) != 0 && take(2))
+    {
+        r.vel_y = static_cast<int16_t>(fields[n] | (fields[n + 1] << 8));
+        n += 2;
+    }
+    if ((flags & CODE_TURN) != 0 && take(1))
+    {
+        r.turn = static_cast<int8_t>(fields[n++]);
+    }
+    for (int b = 0; b < 4; b++)
+    {
+        if ((flags & (CODE_BITS0 << b)) != 0 && take(1))
         {
-            r.vel_x = static_cast<int16_t>(bytes[n] | (bytes[n + 1] << 8));
-            n += 2;
+            r.bits = (r.bits & ~(0xFFu << (8 * b))) | (static_cast<uint32_t>(fields[n++]) << (8 * b));
         }
-        if ((flags & CODE_VEL_Y) != 0 && take(2))
-        {
-            r.vel_y = static_cast<int16_t>(bytes[n] | (bytes[n + 1] << 8));
-            n += 2;
-        }
-        if ((flags & CODE_TURN) != 0 && take(1))
-        {
-            r.turn = static_cast<int8_t>(bytes[n++]);
-        }
-        for (int b = 0; b < 4; b++)
-        {
-            if ((flags & (CODE_BITS0 << b)) != 0 && take(1))
-            {
-                r.bits = (r.bits & ~(0xFFu << (8 * b))) | (static_cast<uint32_t>(bytes[n++]) << (8 * b));
-            }
-        }
-        if ((flags & CODE_LOOK) != 0 && take(1))
-        {
-            r.look = static_cast<int8_t>(bytes[n++]);
-        }
+    }
+    if ((flags & CODE_LOOK) != 0 && take(1))
+    {
+        r.look = static_cast<int8_t>(fields[n++]);
     }
     *out = r;
     return complete ? n : -1;
+}
+
+int32_t decode_input(const input_rec& prev, const uint8_t* bytes, int32_t length, input_rec* out)
+{
+    if (length < 1)
+    {
+        *out = prev;
+        return -1;
+    }
+    int32_t n = decode_fields(prev, bytes[0], bytes + 1, length - 1, out);
+    return n < 0 ? -1 : n + 1;
+}
+
+int32_t coded_field_bytes(uint8_t flags)
+{
+    int32_t n = 0;
+    for (int b = 0; b < 8; b++)
+    {
+        if ((flags & (1 << b)) != 0)
+        {
+            n += (b < 2) ? 2 : 1;
+        }
+    }
+    return n;
 }
 
 int32_t clock_correction(int32_t x)
@@ -343,6 +363,17 @@ static void send_master_records(const int16_t* chain, int32_t count)
     }
 }
 
+void check_quick_exit()
+{
+    if (quick_exit_started == 0 &&
+        ((key_state[KEY_LALT] != 0 && key_state[KEY_F4] != 0) ||
+         (key_state[KEY_LCTRL] != 0 && key_state[KEY_LALT] != 0 && key_state[KEY_DELETE] != 0)))
+    {
+        quick_exit_started = 1;
+        game_exit("Quick Exit.");
+    }
+}
+
 struct service_guard_t
 {
     service_guard_t()
@@ -392,13 +423,7 @@ void timer_service()
     timer_poll();
 
     // 1.
-    if (quick_exit_started == 0 &&
-        ((key_state[KEY_LALT] != 0 && key_state[KEY_F4] != 0) ||
-         (key_state[KEY_LCTRL] != 0 && key_state[KEY_LALT] != 0 && key_state[KEY_DELETE] != 0)))
-    {
-        quick_exit_started = 1;
-        game_exit("Quick Exit.");
-    }
+    check_quick_exit();
 
     // 2.
     int32_t len = tic_length();
@@ -426,7 +451,7 @@ void timer_service()
             return;
         }
     }
-    if (i - executed_tics >= INPUT_FIFO_SLOTS)
+    if (i - executed_tics >= OWN_RECORDS_AHEAD)
     {
         return;
     }

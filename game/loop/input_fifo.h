@@ -10,8 +10,13 @@
 #include "game/loop/input.h"
 #include "game/loop/settings.h"
 
-constexpr int32_t INPUT_FIFO_SLOTS = 256;
+// The own records run at most OWN_RECORDS_AHEAD ahead of the executed tics, and another
+// player's at most MAX_RECORDS_BEHIND beyond the own: the fifo holds both, so a record that
+// arrives never lands on a slot whose tic is not executed yet.
+constexpr int32_t OWN_RECORDS_AHEAD = 256;
 constexpr int32_t MAX_RECORDS_BEHIND = 200;     // others may lag this far before we wait
+constexpr int32_t INPUT_FIFO_SLOTS = 512;
+static_assert(INPUT_FIFO_SLOTS >= OWN_RECORDS_AHEAD + MAX_RECORDS_BEHIND + 4);
 constexpr int32_t LAG_WINDOW = 32;              // records between lag reports and corrections
 constexpr int32_t LAG_UNSET = 0x7FFFFFFF;
 constexpr int32_t PACKET_BUFFER_SIZE = 576;
@@ -32,7 +37,7 @@ constexpr uint8_t CODE_TURN = 0x04;
 constexpr uint8_t CODE_BITS0 = 0x08;  // then 0x10, 0x20, 0x40 for bytes 1 to 3 of bits
 constexpr uint8_t CODE_LOOK = 0x80;
 
-// Record of player p for tic t at input_fifo[t % 256][p].
+// Record of player p for tic t at input_fifo[t % INPUT_FIFO_SLOTS][p].
 extern input_rec input_fifo[INPUT_FIFO_SLOTS][MAX_PLAYERS];
 extern int32_t input_fifo_end[MAX_PLAYERS];  // records stored per player
 extern input_rec local_input;                // the latest local sample
@@ -72,6 +77,17 @@ int32_t encode_input(const input_rec& prev, const input_rec& cur, uint8_t* out);
 // Decodes a record from bytes[0..length) starting from prev; the bytes used, or -1 when the
 // flags announce more than is there (the fields that were there are still stored).
 int32_t decode_input(const input_rec& prev, const uint8_t* bytes, int32_t length, input_rec* out);
+
+// The same for a flag byte kept apart from its fields (the master's packets): the field
+// bytes used, or -1 when fewer than announced are there (those present still stored).
+int32_t decode_fields(const input_rec& prev, uint8_t flags, const uint8_t* fields,
+                      int32_t length, input_rec* out);
+
+// Bytes of the fields a flag byte announces.
+int32_t coded_field_bytes(uint8_t flags);
+
+// Left Alt with F4, or left Ctrl, left Alt and Delete: the quick exit, begun once.
+void check_quick_exit();
 
 // The correction k of the clock for a lag difference x (made every 32 own records).
 int32_t clock_correction(int32_t x);

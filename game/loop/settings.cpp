@@ -23,6 +23,7 @@ int32_t FullScreen = 0;
 uint8_t tics_per_packet = 1;
 char demo_file_name[128];
 uint8_t stun_mode = 0;
+uint8_t autoaim_off = 0;
 
 void settings_reset()
 {
@@ -48,6 +49,7 @@ void settings_reset()
     tics_per_packet = 1;
     demo_file_name[0] = 0;
     stun_mode = 0;
+    autoaim_off = 0;
 }
 
 namespace

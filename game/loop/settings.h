@@ -119,6 +119,7 @@ extern int32_t FullScreen;               // window fills the screen (setup file)
 extern uint8_t tics_per_packet;          // input records per sample and packet: 1, 2 or 4
 extern char demo_file_name[128];         // demo to play first (/d), empty when none
 extern uint8_t stun_mode;                // -stun: the transport greets peers one by one
+extern uint8_t autoaim_off;              // full auto-aim off for the whole game (every player agreed)
 
 // Start-up values of every field above.
 void settings_reset();

@@ -12,6 +12,7 @@
 #include "Engine/src/display/display.h"
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
+#include "Engine/src/fixed.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
@@ -35,6 +36,8 @@
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/net_sync.h"
+#include "game/loop/packets.h"
 #include "game/loop/rts.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
@@ -60,6 +63,8 @@
 
 constexpr int VERSION_MAJOR = 1;
 constexpr int VERSION_MINOR = 0;
+constexpr int LEAVING_PUMPS = 8;
+constexpr uint32_t LEAVING_PUMP_SLACK_MS = 2;
 
 const known_edition_t known_editions[KNOWN_EDITION_COUNT] = {
     {0x983AD923u, "SHAREWARE 1.3D", 11035779},
@@ -326,10 +331,44 @@ void shutdown_callback()
     keyboard_clear_keys();
 }
 
+// Step 2: a few tics more of packets, each followed by an empty one, so that the others
+// hear the last records and that nothing more comes.
+static void last_packets()
+{
+    if (net_player_count <= 1)
+    {
+        return;
+    }
+    tics_enabled = 0;
+    for (int k = 0; k < LEAVING_PUMPS; k++)
+    {
+        int32_t until = wrap_add(game_clock, tic_length());
+        // A clock that stands still (the timer stopped) cannot hold the exit up longer.
+        uint32_t rate = static_cast<uint32_t>(TickRate > 0 ? TickRate : 1);
+        uint32_t tic_ms = static_cast<uint32_t>(tic_length()) * 1000u / rate;
+        uint32_t deadline = timer_milliseconds() + tic_ms + LEAVING_PUMP_SLACK_MS;
+        while (wrap_sub(game_clock, until) < 0 && static_cast<int32_t>(timer_milliseconds() - deadline) < 0)
+        {
+            pump_packets();
+            display_yield();
+        }
+        if (key_state[KEY_ESCAPE] != 0)
+        {
+            break;
+        }
+        const uint8_t nothing = PACKET_NOTHING;
+        send_to_others(&nothing, 1);
+    }
+    // Eight tics are shorter than the transport's resend time-out: what a peer has not
+    // acknowledged yet (the records it needs for tics it has not run) is resent until it has.
+    flush_sent_packets();
+}
+
 void game_exit(const char* message, int code)
 {
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
+    last_packets();
     if (!quick_exit_started)
     {
         game_settings_t& g = game_settings;
@@ -492,6 +531,7 @@ void program_entry(int argc, char** argv)
     install_weapon_routines();
     install_screen_services();
     install_actor_updates();
+    install_network_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -567,8 +607,9 @@ void program_entry(int argc, char** argv)
         fatal_error(EXIT_FAILURE_CODE, "Could not load the art files (tiles000.art onward).\n");
     }
 
-    // 18.
+    // 18.-19.
     read_save_slot_names();
+    clear_ready_counts();
 
     // 20.
     start_network();
@@ -600,6 +641,12 @@ void program_entry(int argc, char** argv)
         file_close(timbres);
     }
 
+    // 26.
+    if (stun_mode != 0)
+    {
+        waitforeverybody();
+    }
+
     // 27.
     if (net_player_count >= 2)
     {
@@ -611,6 +658,9 @@ void program_entry(int argc, char** argv)
         game_settings.chosen_episode = 0;
         game_settings.start_action = 1;
     }
+
+    // 28.
+    startup_exchange();
 
     // 29.-30.
     if (game_settings.player_count > 1)

@@ -89,7 +89,42 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
     // A voice handle: what the sound output gave, which differs with sound off.
     {offsetof(player_rec, scream_sound), sizeof(player_rec::scream_sound)},
+    // The own machine's: what it runs (menu, game, end of level), the enemies it counted at
+    // level entry, and the quote it shows its own player (the version at level entry, a
+    // multiplayer save), which the tics count down.
+    {offsetof(player_rec, mode_flags), sizeof(player_rec::mode_flags)},
+    {offsetof(player_rec, max_kills), sizeof(player_rec::max_kills)},
+    {offsetof(player_rec, quote_index), sizeof(player_rec::quote_index)},
+    {offsetof(player_rec, quote_timer), sizeof(player_rec::quote_timer)},
 };
+constexpr int32_t PLAYER_GAP_COUNT = sizeof(player_gaps) / sizeof(player_gaps[0]);
+
+// One record with its left-out fields as zeros.
+static uint32_t crc_record(const uint8_t* record, int32_t size, const trace_gap_t* gaps,
+                           int32_t gap_count, uint32_t crc)
+{
+    static uint8_t copy[1024];
+    std::memcpy(copy, record, static_cast<size_t>(size));
+    for (int32_t g = 0; g < gap_count; g++)
+    {
+        std::memset(copy + gaps[g].offset, 0, static_cast<size_t>(gaps[g].size));
+    }
+    return crc32_update(copy, size, crc);
+}
+
+// The players of the chain in its order: the other records are in no game (a level entry
+// fills them from player 0's, which each machine loads its own position into).
+static uint32_t trace_players(uint32_t crc)
+{
+    int16_t chain[MAX_PLAYERS];
+    int32_t count = chain_players(chain);
+    for (int32_t k = 0; k < count; k++)
+    {
+        crc = crc_record(reinterpret_cast<const uint8_t*>(&players[chain[k]]), sizeof(player_rec),
+                         player_gaps, PLAYER_GAP_COUNT, crc);
+    }
+    return crc;
+}
 
 // The interpolation list by what each entry moves (an index into the walls' or sectors'
 // bytes) and its old value; the addresses themselves differ from run to run.
@@ -153,10 +188,11 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(status_list_prev, SPRITE_LIMIT),
     TRACE_ARRAY(status_list_next, SPRITE_LIMIT),
     {nullptr, 0, nullptr, nullptr, 0, trace_actors},
-    {players, sizeof(player_rec), [] { return MAX_PLAYERS; }, player_gaps, 5},
+    {nullptr, 0, nullptr, nullptr, 0, trace_players},
     TRACE_VALUE(random_seed),
     TRACE_VALUE(tic_random),
     TRACE_VALUE(monster_mode),
+    TRACE_VALUE(autoaim_off),
     TRACE_VALUE(tic_counter),
     TRACE_VALUE(tic_clock),
     TRACE_VALUE(executed_tics),
@@ -207,7 +243,6 @@ static const trace_item_t trace_items[] = {
 
 uint32_t trace_crc()
 {
-    static uint8_t record[1024];
     uint32_t crc = 0;
     for (const trace_item_t& item : trace_items)
     {
@@ -225,13 +260,8 @@ uint32_t trace_crc()
         }
         for (int32_t r = 0; r < n; r++)
         {
-            std::memcpy(record, base + static_cast<size_t>(r) * item.record_size,
-                        static_cast<size_t>(item.record_size));
-            for (int32_t g = 0; g < item.left_out_count; g++)
-            {
-                std::memset(record + item.left_out[g].offset, 0, static_cast<size_t>(item.left_out[g].size));
-            }
-            crc = crc32_update(record, item.record_size, crc);
+            crc = crc_record(base + static_cast<size_t>(r) * item.record_size, item.record_size,
+                             item.left_out, item.left_out_count, crc);
         }
     }
     return crc;
@@ -440,7 +470,14 @@ void run_hook_start()
     {
         load_key_script(keys);
     }
-    hook_active = end_tics >= 0 || trace_every > 0 || keys != nullptr;
+    // As the console's TickRate and TicksPerFrame would: a faster clock, tics of 4 ticks.
+    int32_t rate = env_count("BRAX3D_TICK_RATE", TICK_RATE_LEAST);
+    if (rate > 0)
+    {
+        TickRate = rate;
+        TicksPerFrame = rate / HOOK_TIC_TICKS;
+    }
+    hook_active = end_tics >= 0 || trace_every > 0 || keys != nullptr || rate > 0;
 }
 
 void run_hook_check_end()

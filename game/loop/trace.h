@@ -1,13 +1,17 @@
 // The run hook for black-box tests, off unless its environment variables are set (nothing
 // changes when they are not): BRAX3D_END_TICS=N ends through the orderly exit after game tic
 // N, BRAX3D_TRACE=K prints "TIC <n> <crc>" after every K-th tic, BRAX3D_KEYS=FILE changes key
-// states at given tics. Tics are numbered from 1 over the whole run. Owns the settings read
-// at start, the tic count, the key script and the list of traced game state.
+// states at given tics, BRAX3D_TICK_RATE=R runs the clock at R ticks a second with tics of 4
+// ticks (as the console variables TickRate and TicksPerFrame would). Tics are numbered from
+// 1 over the whole run. Owns the settings read at start, the tic count, the key script and
+// the list of traced game state.
 #pragma once
 
 #include <cstdint>
 
 constexpr int32_t MAX_SCRIPTED_KEYS = 65536;
+constexpr int32_t TICK_RATE_LEAST = 120;
+constexpr int32_t HOOK_TIC_TICKS = 4;
 constexpr int32_t EXTENDED_SCAN = 0xE000;  // a scripted scan code from here on has the 0xE0 prefix
 
 struct scripted_key_t

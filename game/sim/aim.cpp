@@ -2,7 +2,7 @@
 #include "Engine/src/fixed.h"
 #include "Engine/src/hitscan.h"
 #include "Engine/src/world.h"
-#include "game/config/command_line.h"
+#include "game/loop/settings.h"
 #include "game/sim/actors.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/weapons.h"
@@ -123,7 +123,7 @@ int16_t find_aim_target(int16_t shooter, int32_t half_angle, bool full)
     {
         return -1;
     }
-    if ((!full || autoaim_vote != 0) && !old_demo_playing())
+    if ((!full || autoaim_off != 0) && !old_demo_playing())
     {
         return -1;
     }

@@ -12,6 +12,7 @@
 #include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/input_fifo.h"
+#include "game/loop/packets.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
 #include "game/sim/bots.h"
@@ -286,11 +287,14 @@ bool one_game_tic()
     tic_clock += tic_length();
     game_settings.camera_sprite = -1;
 
-    // 3. The view shake counts down; the remote-sound lock-out's countdown joins here with its
-    // module.
+    // 3. The view shake and the remote-sound lock-out count down.
     if (earthquake_time > 0)
     {
         earthquake_time--;
+    }
+    if (remote_sound_lockout > 0)
+    {
+        remote_sound_lockout--;
     }
     // 4.
     count_down_message_lines();
@@ -329,7 +333,11 @@ bool one_game_tic()
     // 11.-13.
     simulate_game_tic();
 
-    // 14. The prediction check of network games joins here with the prediction.
+    // 14.
+    if (net_player_count > 1 && tic_steps.check_prediction != nullptr)
+    {
+        tic_steps.check_prediction();
+    }
 
     // 15.
     if ((tic_counter & 1) == 0)

@@ -97,3 +97,7 @@ void process_player_tic(int16_t player);
 
 // Every seam null (start-up state, tests).
 void player_tic_reset();
+
+// A swimmer's climb (jump) or dive (crouch) from the action bits, the water's drag, then z
+// moved and held between the floor and ceiling heights (the prediction moves its copy alike).
+void swim_vertical(int32_t& z, int32_t& vel_z, uint32_t bits, int32_t floor, int32_t ceiling);

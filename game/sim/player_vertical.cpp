@@ -41,6 +41,46 @@ static void hover_bob(player_rec& p, int shift)
     p.bob_z = tic_sin(p.bob_phase) >> shift;
 }
 
+void swim_vertical(int32_t& z, int32_t& vel_z, uint32_t bits, int32_t floor, int32_t ceiling)
+{
+    if ((bits & ACTION_JUMP) != 0)
+    {
+        vel_z = vel_z > 0 ? 0 : vel_z;
+        vel_z -= SWIM_STEP;
+        vel_z = vel_z < -SWIM_LIMIT ? -SWIM_LIMIT : vel_z;
+    }
+    else if ((bits & ACTION_CROUCH) != 0)
+    {
+        vel_z = vel_z < 0 ? 0 : vel_z;
+        vel_z += SWIM_STEP;
+        vel_z = vel_z > SWIM_LIMIT ? SWIM_LIMIT : vel_z;
+    }
+    else if (vel_z < 0)
+    {
+        vel_z = vel_z + 256 > 0 ? 0 : vel_z + 256;
+    }
+    else if (vel_z > 0)
+    {
+        vel_z = vel_z - 256 < 0 ? 0 : vel_z - 256;
+    }
+    if (vel_z > 2048)
+    {
+        vel_z >>= 1;
+    }
+    z = wrap_add(z, vel_z);
+    int32_t bottom = wrap_sub(floor, 3840);
+    if (z > bottom)
+    {
+        z += wrap_sub(bottom, z) >> 1;
+    }
+    int32_t top = wrap_add(ceiling, 1024);
+    if (z < top)
+    {
+        z = top;
+        vel_z = 0;
+    }
+}
+
 // Step 11.5: swimming up and down, with bubbles from the breathing mask.
 static void swim(player_tic_t& t)
 {
@@ -48,42 +88,7 @@ static void swim(player_tic_t& t)
     p.jump_counter = 0;
     hover_bob(p, 7);
     player_sound_once(t, SOUND_UNDERWATER);
-    if ((t.bits & ACTION_JUMP) != 0)
-    {
-        p.vel_z = p.vel_z > 0 ? 0 : p.vel_z;
-        p.vel_z -= SWIM_STEP;
-        p.vel_z = p.vel_z < -SWIM_LIMIT ? -SWIM_LIMIT : p.vel_z;
-    }
-    else if ((t.bits & ACTION_CROUCH) != 0)
-    {
-        p.vel_z = p.vel_z < 0 ? 0 : p.vel_z;
-        p.vel_z += SWIM_STEP;
-        p.vel_z = p.vel_z > SWIM_LIMIT ? SWIM_LIMIT : p.vel_z;
-    }
-    else if (p.vel_z < 0)
-    {
-        p.vel_z = p.vel_z + 256 > 0 ? 0 : p.vel_z + 256;
-    }
-    else if (p.vel_z > 0)
-    {
-        p.vel_z = p.vel_z - 256 < 0 ? 0 : p.vel_z - 256;
-    }
-    if (p.vel_z > 2048)
-    {
-        p.vel_z >>= 1;
-    }
-    p.pos_z = wrap_add(p.pos_z, p.vel_z);
-    int32_t bottom = wrap_sub(t.floor, 3840);
-    if (p.pos_z > bottom)
-    {
-        p.pos_z += wrap_sub(bottom, p.pos_z) >> 1;
-    }
-    int32_t top = wrap_add(t.ceiling, 1024);
-    if (p.pos_z < top)
-    {
-        p.pos_z = top;
-        p.vel_z = 0;
-    }
+    swim_vertical(p.pos_z, p.vel_z, t.bits, t.floor, t.ceiling);
     if (p.mask_on != 0 && (engine_random() & 255) < 8)
     {
         int16_t j = spawn_at_body(t, PICTURE_BUBBLE);

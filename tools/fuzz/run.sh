@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of the file and packet readers with clang under ASan and
-# UBSan and runs each on seeds from the data kit (the packet reader makes its own). Not part of CI. Usage: tools/fuzz/run.sh [RUNS] [JOBS]
+# UBSan and runs each on seeds from the data kit (the transport's reader makes its own, the game
+# packet reader's come from a game the test program plays). Not part of CI.
+# Usage: tools/fuzz/run.sh [RUNS] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 command -v clang++ >/dev/null || { echo "tools/fuzz/run.sh needs clang++ (Debian package clang)" >&2; exit 1; }
@@ -8,7 +10,7 @@ runs=${1:-1000000}
 jobs=${2:-1}
 build=build/fuzz
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAX_SANITIZE=ON -DBRAX_FUZZ=ON >/dev/null
-cmake --build "$build" -j4 --target datakit fuzz_anm fuzz_rts fuzz_net
+cmake --build "$build" -j4 --target datakit fuzz_anm fuzz_rts fuzz_net fuzz_packets
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
@@ -21,9 +23,17 @@ done
 cp "$seeds/kit/BRAX.RTS" "$seeds/rts/"
 mkdir -p "$seeds/net"
 BRAX_FUZZ_NET_SEEDS="$seeds/net" "$build/fuzz_net"
+# The game packet reader's seeds are the packets of a real game: two copies through the test
+# relay (from the sanitizer build's test program; build it first with make test).
+mkdir -p "$seeds/packets" "$seeds/capture"
+tests=build/test/brax3d_tests
+[ -x "$tests" ] || { echo "tools/fuzz/run.sh needs $tests for the packet seeds (make test)" >&2; exit 1; }
+BRAX3D_NET_CAPTURE="$PWD/$seeds/capture" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    "$tests" --gtest_filter=NetGame.TwoCopiesPlayAlikeThroughLossAndReordering >/dev/null
+BRAX_FUZZ_PACKETS_CAPTURE="$seeds/capture" BRAX_FUZZ_PACKETS_SEEDS="$seeds/packets" "$build/fuzz_packets"
 # From the build folder, where libFuzzer leaves its logs and any crashing input.
 cd "$build"
-for target in anm rts net; do
+for target in anm rts net packets; do
     mkdir -p "corpus_$target"
     echo "== fuzz_$target: $runs runs in each of $jobs jobs"
     parallel=()

@@ -112,6 +112,12 @@ int sock_send_to(int sock, const void* data, int length, uint32_t ip, uint16_t p
     sockaddr_in a = make_address(ip, port);
     ssize_t n = sendto(sock, data, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&a),
                        sizeof(a));
+    // A refusal reported here is an earlier datagram's, to whatever address it went (the
+    // error queue keeps it for the receive to name): this one was not sent, so it goes again.
+    if (n < 0 && errno == ECONNREFUSED)
+    {
+        n = sendto(sock, data, static_cast<size_t>(length), 0, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    }
     if (n < 0)
     {
         last_error = errno;
@@ -171,6 +177,32 @@ int sock_receive_from(int sock, void* buffer, int capacity, uint32_t* from_ip, u
         *from_port = ntohs(a.sin_port);
     }
     return static_cast<int>(n);
+}
+
+void sock_forget_errors(int sock)
+{
+    if (sock == SOCK_INVALID)
+    {
+        return;
+    }
+    uint8_t data[8];
+    uint8_t control[512];
+    for (int k = 0; k < 1024; k++)
+    {
+        iovec io{data, sizeof(data)};
+        msghdr m{};
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        m.msg_control = control;
+        m.msg_controllen = sizeof(control);
+        if (recvmsg(sock, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+        {
+            break;
+        }
+    }
+    int pending = 0;
+    socklen_t len = sizeof(pending);
+    getsockopt(sock, SOL_SOCKET, SO_ERROR, &pending, &len);
 }
 
 int sock_max_sockets()

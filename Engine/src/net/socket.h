@@ -38,6 +38,9 @@ int sock_send_to(int sock, const void* data, int length, uint32_t ip, uint16_t p
 // unknown) goes to from_ip and from_port.
 int sock_receive_from(int sock, void* buffer, int capacity, uint32_t* from_ip, uint16_t* from_port);
 
+// Drops every refusal the socket has queued (and its pending error) unread.
+void sock_forget_errors(int sock);
+
 // How many sockets the process may hold open.
 int sock_max_sockets();
 

@@ -596,6 +596,9 @@ int net_handshake_step(net_transport_t& t)
     {
         return -1;
     }
+    // Greetings to players not started yet were refused; those reports must not later be
+    // taken for a player who left.
+    sock_forget_errors(t.sock);
     t.handshake_done = true;
     return 1;
 }

@@ -174,16 +174,16 @@ TEST_F(TimerService, FifoLimits)
     produce(1);
     EXPECT_EQ(input_fifo_end[0], 300);
     executed_tics = 45;
-    input_fifo[300 % 256][0].vel_x = 9;
+    input_fifo[300 % INPUT_FIFO_SLOTS][0].vel_x = 9;
     produce(1);
     EXPECT_EQ(input_fifo_end[0], 301);
-    EXPECT_EQ(input_fifo[300 % 256][0].vel_x, 0);
+    EXPECT_EQ(input_fifo[300 % INPUT_FIFO_SLOTS][0].vel_x, 0);
 
-    // Record 0 is coded against slot 255.
+    // Record 0 is coded against the last slot.
     SetUp();
     set_chain({0, 1}, 2);
     net_mode = 1;
-    input_fifo[255][0].vel_y = 7;
+    input_fifo[INPUT_FIFO_SLOTS - 1][0].vel_y = 7;
     produce(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{PACKET_FIRST_PEER_TIC, 0, CODE_VEL_Y, 0, 0}));

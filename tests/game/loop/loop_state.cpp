@@ -7,6 +7,9 @@
 #include "Engine/src/world.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/main_loop.h"
+#include "game/loop/net_sync.h"
+#include "game/loop/packets.h"
+#include "game/loop/prediction.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
 #include "game/sim/actors.h"
@@ -30,6 +33,9 @@ void reset_loop_state()
     input_services = input_services_t{};
     loop_services = loop_services_t{};
     main_loop_reset();
+    packets_reset();
+    net_sync_reset();
+    prediction_reset();
     run_hook_reset();
     startup_reset();
     keyboard_clear_keys();

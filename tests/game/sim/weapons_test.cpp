@@ -300,12 +300,12 @@ TEST_F(WeaponBench, AutoAimConeReachAndOrder)
     EXPECT_EQ(find_aim_target(body, AIM_HALF_ANGLE, true), -1);
     sprites[enemy].palette = 0;
     EXPECT_EQ(find_aim_target(body, AIM_HALF_ANGLE, true), enemy);
-    // The answered question turns aiming off, except for the old demos.
-    autoaim_vote = 1;
+    // Auto-aim turned off for the game turns aiming off, except for the old demos.
+    autoaim_off = 1;
     EXPECT_EQ(find_aim_target(body, AIM_HALF_ANGLE, true), -1);
     game_settings.playback_version = 27;
     EXPECT_EQ(find_aim_target(body, AIM_HALF_ANGLE, false), enemy);
-    autoaim_vote = 0;
+    autoaim_off = 0;
 }
 
 // Only bullets aim with the bullet-only setting; a rocket then flies along the view.

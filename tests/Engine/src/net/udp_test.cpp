@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -930,6 +931,44 @@ TEST(NetProtocol, ClosedPeerPortIsForgotten)
         << out;
     // Nothing more is sent to it, and the game goes on.
     EXPECT_EQ(net_post_packet(1, &p, 1, *g.nets[0]), 0);
+}
+
+// A refusal the socket reports belongs to an earlier datagram: it neither stops the next send
+// to a player who is there, nor names a player after the greeting time has forgotten it.
+TEST(NetProtocol, StaleRefusalsStopNoSendAndNameNoPlayer)
+{
+    std::vector<uint16_t> ports = free_ports(2);
+    int a = sock_open_udp();
+    int b = sock_open_udp();
+    ASSERT_TRUE(sock_bind(a, LOOPBACK, ports[0]));
+    ASSERT_TRUE(sock_bind(b, LOOPBACK, 0));
+    sock_set_blocking(a, false);
+    sock_set_blocking(b, false);
+    uint32_t ip = 0;
+    uint16_t b_port = 0;
+    ASSERT_TRUE(sock_local_address(b, &ip, &b_port));
+    uint8_t buffer[16];
+    uint16_t from_port = 0;
+    auto refuse_once = [&] {
+        // ports[1] has nothing bound: the system's refusal comes back a moment later.
+        sock_send_to(a, "x", 1, LOOPBACK, ports[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    refuse_once();
+    EXPECT_EQ(sock_send_to(a, "y", 1, LOOPBACK, b_port), 1);
+    int n = -1;
+    for (int i = 0; i < 200 && n < 0; i++)
+    {
+        n = sock_receive_from(b, buffer, sizeof(buffer), &ip, &from_port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(buffer[0], 'y');
+    refuse_once();
+    sock_forget_errors(a);
+    EXPECT_EQ(sock_receive_from(a, buffer, sizeof(buffer), &ip, &from_port), SOCK_WOULD_BLOCK);
+    sock_close(a);
+    sock_close(b);
 }
 
 TEST(NetStartup, FindsTheNetworkFileOnTheCommandLine)
