@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,4 +197,19 @@ run_result_t run_in_child(void (*fn)(void* ctx), void* ctx)
         result.exit_code = WEXITSTATUS(status);
     }
     return result;
+}
+
+std::vector<std::string> trace_lines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("TIC ", 0) == 0)
+        {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }

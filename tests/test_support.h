@@ -38,6 +38,9 @@ run_result_t run_program_env(const std::vector<std::string>& argv, const std::st
 
 void write_text(const std::string& path, const std::string& text);
 
+// The run hook's trace lines ("TIC <n> <crc>") of a run's output, in order.
+std::vector<std::string> trace_lines(const std::string& output);
+
 // Closes the display's window as the user would (SDL's quit event, then one event pump); a pump
 // that returns instead of leaving the program ends it with code 3 ("still running" on stderr).
 [[noreturn]] void close_window_expecting_exit();

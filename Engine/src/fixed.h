@@ -95,11 +95,18 @@ constexpr int32_t wide_low32(wide_t v)
 }
 
 // a * b / c with a 128-bit intermediate, truncating toward zero, cut to 64 bits; c == 0 gives 0.
+// A product that fits in 64 bits is divided in 64 bits (the same quotient, far cheaper than
+// the 128-bit division's library call).
 constexpr int64_t muldiv64(int64_t a, int64_t b, int64_t c)
 {
     if (c == 0)
     {
         return 0;
+    }
+    int64_t p = 0;
+    if (c != -1 && !__builtin_mul_overflow(a, b, &p))
+    {
+        return p / c;
     }
     __int128 q = static_cast<__int128>(a) * b / c;
     return static_cast<int64_t>(static_cast<unsigned __int128>(q));

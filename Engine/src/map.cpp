@@ -7,6 +7,7 @@
 #include "Engine/src/reader.h"
 #include "Engine/src/tiles.h"
 #include "Engine/src/world.h"
+#include "Engine/src/world_links.h"
 
 uint16_t map_crc16 = 0;
 
@@ -37,51 +38,14 @@ static bool valid_picture(int16_t p)
     return p >= 0 && p < TILE_LIMIT;
 }
 
-// -1 or an index below limit.
-static bool valid_link(int16_t v, int32_t limit)
-{
-    return v == -1 || (v >= 0 && v < limit);
-}
-
 // Every wall and sector link stays inside the loaded counts, every sector's walls form
 // closed loops (next_point permutes the sector's walls), pictures are tile numbers and
 // every sprite names a loaded sector and a status list.
 static bool world_is_sound(int32_t sprite_total)
 {
-    for (int32_t w = 0; w < wall_count; w++)
+    if (!world_geometry_sound(sectors, sector_count, walls, wall_count))
     {
-        const wall_rec& wl = walls[w];
-        if (wl.next_point < 0 || wl.next_point >= wall_count ||
-            !valid_link(wl.other_wall, wall_count) || !valid_link(wl.other_sector, sector_count) ||
-            !valid_picture(wl.tile) || !valid_picture(wl.mask_tile))
-        {
-            return false;
-        }
-    }
-    static uint8_t pointed_at[WALL_LIMIT];
-    for (int32_t s = 0; s < sector_count; s++)
-    {
-        const sector_rec& sec = sectors[s];
-        int32_t first = sec.first_wall;
-        int32_t end = first + sec.num_walls;
-        if (first < 0 || sec.num_walls < 0 || end > wall_count ||
-            !valid_picture(sec.ceiling_tile) || !valid_picture(sec.floor_tile))
-        {
-            return false;
-        }
-        for (int32_t w = first; w < end; w++)
-        {
-            pointed_at[w] = 0;
-        }
-        for (int32_t w = first; w < end; w++)
-        {
-            int16_t n = walls[w].next_point;
-            if (n < first || n >= end || pointed_at[n] != 0)
-            {
-                return false;
-            }
-            pointed_at[n] = 1;
-        }
+        return false;
     }
     for (int32_t i = 0; i < sprite_total; i++)
     {

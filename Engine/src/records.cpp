@@ -270,17 +270,30 @@ int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out)
     return len;
 }
 
-// Chunk writer shared by the file writer.
-static bool flush_chunk(int32_t k, FILE* f)
+// Pushes size bytes to the stream; false when they could not be written.
+typedef bool (*push_fn)(void* ctx, const uint8_t* src, int32_t size);
+
+static bool push_file(void* ctx, const uint8_t* src, int32_t size)
+{
+    return std::fwrite(src, 1, static_cast<size_t>(size), static_cast<FILE*>(ctx)) ==
+           static_cast<size_t>(size);
+}
+
+static bool push_memory(void* ctx, const uint8_t* src, int32_t size)
+{
+    write_bytes(*static_cast<writer_t*>(ctx), src, static_cast<size_t>(size));
+    return true;
+}
+
+static bool flush_chunk(int32_t k, push_fn push, void* ctx)
 {
     int32_t size = lzw_compress(chunk_buf, k, packed_buf);
     uint8_t head[2];
     store_u16le(head, static_cast<uint16_t>(size));
-    return std::fwrite(head, 1, 2, f) == 2 &&
-           std::fwrite(packed_buf, 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
+    return push(ctx, head, 2) && push(ctx, packed_buf, size);
 }
 
-bool write_delta_records_file(const void* records, int32_t rec_size, int32_t count, FILE* f)
+static bool write_records(const void* records, int32_t rec_size, int32_t count, push_fn push, void* ctx)
 {
     if (rec_size > LZW_CHUNK)
     {
@@ -306,7 +319,7 @@ bool write_delta_records_file(const void* records, int32_t rec_size, int32_t cou
     int32_t k = rec_size;
     if (k > LZW_CHUNK - rec_size)
     {
-        ok = ok && flush_chunk(k, f);
+        ok = ok && flush_chunk(k, push, ctx);
         k = 0;
     }
     for (int32_t i = 1; i < count; i++)
@@ -320,16 +333,26 @@ bool write_delta_records_file(const void* records, int32_t rec_size, int32_t cou
         k += rec_size;
         if (k > LZW_CHUNK - rec_size)
         {
-            ok = ok && flush_chunk(k, f);
+            ok = ok && flush_chunk(k, push, ctx);
             k = 0;
         }
     }
     if (k > 0)
     {
-        ok = ok && flush_chunk(k, f);
+        ok = ok && flush_chunk(k, push, ctx);
     }
     lock_buffers(1);
     return ok;
+}
+
+bool write_delta_records_file(const void* records, int32_t rec_size, int32_t count, FILE* f)
+{
+    return write_records(records, rec_size, count, push_file, f);
+}
+
+bool write_delta_records_mem(const void* records, int32_t rec_size, int32_t count, writer_t& out)
+{
+    return write_records(records, rec_size, count, push_memory, &out);
 }
 
 // Pulls size bytes from the stream; false when fewer came.
@@ -339,6 +362,11 @@ static bool pull_file(void* ctx, uint8_t* dst, int32_t size)
 {
     return std::fread(dst, 1, static_cast<size_t>(size), static_cast<FILE*>(ctx)) ==
            static_cast<size_t>(size);
+}
+
+static bool pull_memory(void* ctx, uint8_t* dst, int32_t size)
+{
+    return read_bytes(*static_cast<reader_t*>(ctx), dst, static_cast<size_t>(size));
 }
 
 static bool pull_handle(void* ctx, uint8_t* dst, int32_t size)
@@ -374,8 +402,13 @@ static int32_t next_chunk(pull_fn pull, void* ctx, int32_t rec_size)
     return len;
 }
 
-static bool read_records(void* records, int32_t rec_size, int32_t count, pull_fn pull, void* ctx)
+static bool read_records(void* records, int32_t rec_size, int32_t count, pull_fn pull, void* ctx,
+                         int32_t* got = nullptr)
 {
+    if (got != nullptr)
+    {
+        *got = 0;
+    }
     if (rec_size > LZW_CHUNK)
     {
         count *= rec_size;
@@ -393,7 +426,7 @@ static bool read_records(void* records, int32_t rec_size, int32_t count, pull_fn
         // The stream still holds record 0 (the writer always writes it): it is consumed so
         // the next stream lines up, but the caller holds no record to put it in.
         lock_buffers(1);
-        return chunk_len > 0;
+        return chunk_len == rec_size;
     }
     size_t total = static_cast<size_t>(count) * static_cast<size_t>(rec_size);
     bool ok = false;
@@ -421,7 +454,12 @@ static bool read_records(void* records, int32_t rec_size, int32_t count, pull_fn
             }
             k += rec_size;
         }
-        ok = i == count;
+        // A chunk that holds more records than asked for belongs to another stream layout.
+        ok = i == count && k == chunk_len;
+    }
+    if (got != nullptr)
+    {
+        *got = i;
     }
     if (!ok)
     {
@@ -440,4 +478,9 @@ bool read_delta_records_file(void* records, int32_t rec_size, int32_t count, FIL
 bool read_delta_records(void* records, int32_t rec_size, int32_t count, int handle)
 {
     return read_records(records, rec_size, count, pull_handle, &handle);
+}
+
+bool read_delta_records_mem(void* records, int32_t rec_size, int32_t count, reader_t& in, int32_t* got)
+{
+    return read_records(records, rec_size, count, pull_memory, &in, got);
 }

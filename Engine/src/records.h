@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "Engine/src/reader.h"
+
 constexpr int32_t LZW_CHUNK = 16384;       // largest unpacked chunk
 constexpr int32_t LZW_PACKED = 17408;      // packed-chunk buffer and dictionary size
 constexpr int32_t LZW_SLACK = 4;           // zeroed bytes past a block for the last word read
@@ -26,10 +28,19 @@ int32_t lzw_decompress(const uint8_t* block, int32_t size, uint8_t* out);
 // count below 1 still writes record 0, as the stream always starts with it.
 bool write_delta_records_file(const void* records, int32_t rec_size, int32_t count, FILE* f);
 
-// Read count records back; false when the stream is short or damaged, in which case the
-// records not read are zeroed. A count below 1 consumes the stream's record 0 unstored.
+// The same appended to a byte buffer (always written).
+bool write_delta_records_mem(const void* records, int32_t rec_size, int32_t count, writer_t& out);
+
+// Read count records back; false when the stream is short or damaged, or its last chunk holds
+// more records than asked for, in which case the records not read are zeroed. A count below 1
+// consumes the stream's record 0 unstored.
 bool read_delta_records_file(void* records, int32_t rec_size, int32_t count, FILE* f);
 bool read_delta_records(void* records, int32_t rec_size, int32_t count, int handle);
+
+// The same from a byte buffer; got (when given) receives the records read whole before the
+// stream ended or went bad (single bytes for records above 16384 bytes).
+bool read_delta_records_mem(void* records, int32_t rec_size, int32_t count, reader_t& in,
+                            int32_t* got = nullptr);
 
 // Drops the work buffers (start-up state, tests).
 void records_reset();

@@ -56,6 +56,12 @@ struct floor_point_t
     int64_t r, q;
 };
 
+// The point after point i of an outline of n points (no division for the wrap).
+static int32_t next_point(int32_t i, int32_t n)
+{
+    return i + 1 < n ? i + 1 : 0;
+}
+
 // Keeps the part of the outline where a * r + b * q + c >= 0.
 static int32_t clip_outline(const floor_point_t* in, int32_t n, floor_point_t* out, int64_t a,
                             int64_t b, int64_t c)
@@ -64,7 +70,7 @@ static int32_t clip_outline(const floor_point_t* in, int32_t n, floor_point_t* o
     for (int32_t i = 0; i < n && m < FLOOR_CLIP_POINTS - 1; i++)
     {
         const floor_point_t& p0 = in[i];
-        const floor_point_t& p1 = in[(i + 1) % n];
+        const floor_point_t& p1 = in[next_point(i, n)];
         int64_t s0 = a * p0.r + b * p0.q + c;
         int64_t s1 = a * p1.r + b * p1.q + c;
         if (s0 >= 0)
@@ -73,7 +79,7 @@ static int32_t clip_outline(const floor_point_t* in, int32_t n, floor_point_t* o
         }
         if ((s0 >= 0) != (s1 >= 0))
         {
-            int64_t t = static_cast<int64_t>((static_cast<__int128>(s0) << 30) / (s0 - s1));
+            int64_t t = muldiv64(s0, int64_t{1} << 30, s0 - s1);
             out[m].r = p0.r + static_cast<int64_t>((static_cast<__int128>(p1.r - p0.r) * t) >> 30);
             out[m].q = p0.q + static_cast<int64_t>((static_cast<__int128>(p1.q - p0.q) * t) >> 30);
             m++;
@@ -249,7 +255,8 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     // Texture axes along the picture's width and height from its origin corner.
     bool flip_x = (s.cstat & SPRITE_FLIP_X) != 0;
     int32_t o = flip_x ? 1 : 0, a1 = flip_x ? 0 : 1, a2 = flip_x ? 2 : 3;
-    int64_t axis[2][2];
+    // The axes' vectors and lengths now, their divisions only once the sprite shows.
+    int64_t axis[2][2], axis_length[2];
     const int32_t ends[2] = {a1, a2};
     for (int32_t i = 0; i < 2; i++)
     {
@@ -259,8 +266,9 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
         {
             return;
         }
-        axis[i][0] = vq * (int64_t{1} << 18) / b;
-        axis[i][1] = vr * (int64_t{1} << 18) / b;
+        axis[i][0] = vq;
+        axis[i][1] = vr;
+        axis_length[i] = b;
     }
     int64_t oq = int64_t{p[o].q} << 12, orr = int64_t{p[o].r} << 12;
     int64_t zz = h << 12;
@@ -291,14 +299,16 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     int64_t px[FLOOR_CLIP_POINTS], py[FLOOR_CLIP_POINTS];
     int64_t wide = int64_t{view_width} << 15;
     int32_t left = 0, right = 0;
+    int64_t y_min = INT64_MAX, y_max = INT64_MIN;
     for (int32_t i = 0; i < n; i++)
     {
         int64_t q = std::max<int64_t>(buf_a[i].q, 1);
-        int64_t x = static_cast<int64_t>(static_cast<__int128>(buf_a[i].r) * wide / q) + wide;
-        int64_t y = static_cast<int64_t>(static_cast<__int128>(h) * wide / q) +
-                    (int64_t{cam_horizon} << 16);
+        int64_t x = muldiv64(buf_a[i].r, wide, q) + wide;
+        int64_t y = muldiv64(h, wide, q) + (int64_t{cam_horizon} << 16);
         px[i] = std::clamp<int64_t>(x, 0, int64_t{view_width} << 16);
         py[i] = std::clamp<int64_t>(y, 0, int64_t{view_height} << 16);
+        y_min = std::min(y_min, py[i]);
+        y_max = std::max(y_max, py[i]);
         if (px[i] < px[left])
         {
             left = i;
@@ -314,14 +324,21 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     {
         return;
     }
-    for (int32_t i = left; i != right; i = (i + 1) % n)
+    // Every row an edge fills lies between the rows of its ends (both rounded up), and the
+    // edges fill every column lx .. rx - 1: an outline whose points all round to one row
+    // leaves every column empty.
+    if (((y_min + 65535) >> 16) == ((y_max + 65535) >> 16))
     {
-        int32_t j = (i + 1) % n;
+        return;
+    }
+    for (int32_t i = left; i != right; i = next_point(i, n))
+    {
+        int32_t j = next_point(i, n);
         fill_edge_rows(item_top, px[i], py[i], px[j], py[j]);
     }
-    for (int32_t i = right; i != left; i = (i + 1) % n)
+    for (int32_t i = right; i != left; i = next_point(i, n))
     {
-        int32_t j = (i + 1) % n;
+        int32_t j = next_point(i, n);
         fill_edge_rows(item_bottom, px[j], py[j], px[i], py[i]);
     }
     rx = std::min(rx, view_width);
@@ -330,7 +347,8 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
         item_top[x] = static_cast<int16_t>(std::max<int32_t>(item_top[x], start_top(x)));
         item_bottom[x] = static_cast<int16_t>(std::min<int32_t>(item_bottom[x], start_bottom(x)));
     }
-    if (!clip_floor_sprite(s, lx, rx - 1, d) || !any_rows(lx, rx - 1))
+    // Clipping only narrows the rows, so an outline thinner than a row skips it.
+    if (!any_rows(lx, rx - 1) || !clip_floor_sprite(s, lx, rx - 1, d) || !any_rows(lx, rx - 1))
     {
         return;
     }
@@ -342,6 +360,11 @@ void render_floor_sprite(const sprite_rec& s, int32_t pic, int32_t d, int32_t xo
     if (tile_pixels[pic] == nullptr || pal < 0)
     {
         return;
+    }
+    for (int32_t i = 0; i < 2; i++)
+    {
+        axis[i][0] = axis[i][0] * (int64_t{1} << 18) / axis_length[i];
+        axis[i][1] = axis[i][1] * (int64_t{1} << 18) / axis_length[i];
     }
     int32_t wb = width_bits(pic), hb = height_bits(pic);
     if (tw != (1 << wb))

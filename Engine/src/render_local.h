@@ -243,6 +243,17 @@ bool blending_ready();
 extern int16_t saved_entry_left[MAX_SAVED_WALLS];
 extern int16_t saved_entry_right[MAX_SAVED_WALLS];
 extern int32_t saved_entry_near[MAX_SAVED_WALLS];
+// Also the depth of its farther end, and the row it reaches: the lowest of its saved top
+// rows, the highest of its saved bottom rows (an item's rows beyond that are left alone).
+extern int32_t saved_entry_far[MAX_SAVED_WALLS];
+extern int16_t saved_entry_reach[MAX_SAVED_WALLS];
+// And the ends of its wall, (x1, y1) and (x2, y2), for the side test without the walk from
+// entry to scan to wall to next point.
+struct saved_entry_line_t
+{
+    int32_t x1, y1, x2, y2;
+};
+extern saved_entry_line_t saved_entry_line[MAX_SAVED_WALLS];
 void prepare_saved_entries();
 
 // Whether saved-wall entry e names a usable scan and rows.
@@ -259,10 +270,18 @@ int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list);
 // Applies entry e to the item over the columns from..to of lx..rx; false when it is a closed
 // wall over all of lx..rx.
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to);
-// Whether the scan's columns cover all of lx..rx.
-inline bool covers(const scan_rec& sc, int32_t lx, int32_t rx)
+// Whether entry e can narrow an item whose every column starts at row top or below and ends
+// at row bottom or above (a closed entry always can).
+inline bool entry_reaches(int32_t e, int32_t top, int32_t bottom)
 {
-    return sc.col_left <= lx && sc.col_right >= rx;
+    int32_t kind = saved_wall_kind[e];
+    return kind == SAVED_CLOSED || (kind == SAVED_TOP ? saved_entry_reach[e] > top
+                                                      : saved_entry_reach[e] < bottom);
+}
+// Whether usable entry e's columns cover all of lx..rx.
+inline bool entry_covers(int32_t e, int32_t lx, int32_t rx)
+{
+    return saved_entry_left[e] <= lx && saved_entry_right[e] >= rx;
 }
 // Whether any column of lx..rx still has rows to draw.
 bool any_rows(int32_t lx, int32_t rx);
@@ -290,6 +309,13 @@ inline int64_t wall_side(int32_t wall, int64_t px, int64_t py)
     const wall_rec& a = walls[wall];
     const wall_rec& b = walls[a.next_point];
     return line_side(a.x, a.y, b.x, b.y, px, py);
+}
+
+// wall_side of the wall of usable entry e.
+inline int64_t saved_entry_side(int32_t e, int64_t px, int64_t py)
+{
+    const saved_entry_line_t& l = saved_entry_line[e];
+    return line_side(l.x1, l.y1, l.x2, l.y2, px, py);
 }
 
 // The same test in wrapping 32-bit arithmetic.

@@ -12,6 +12,10 @@ int32_t sprite_depth[MAX_VIEW_SPRITES + 1];
 int32_t sprite_sort_z[MAX_VIEW_SPRITES];
 int32_t sprite_sort_count;
 
+static int64_t sort_keys[MAX_VIEW_SPRITES];
+static int16_t sorted_order[MAX_VIEW_SPRITES];
+static int32_t sorted_screen_x[MAX_VIEW_SPRITES];
+
 void render_masked_reset()
 {
     sprite_sort_count = 0;
@@ -90,6 +94,13 @@ static void sort_sprites()
         }
     }
     n = sprite_sort_count;
+    // The Shell sort moves one word per sprite, its depth above its slot; a word is deeper
+    // than the one held aside exactly when it is above that word with all slot bits set, so
+    // one comparison orders by depth alone and equal depths keep the order of the passes.
+    for (int32_t i = 0; i < n; i++)
+    {
+        sort_keys[i] = (int64_t{sprite_depth[i]} << 32) | static_cast<uint32_t>(i);
+    }
     int32_t gap = 1;
     while (gap * 2 + 1 < n)
     {
@@ -101,20 +112,27 @@ static void sort_sprites()
     {
         for (int32_t i = gap; i < n; i++)
         {
-            int16_t order = sprite_order[i];
-            int32_t screen_x = sprite_screen_x[i];
-            int32_t depth = sprite_depth[i];
+            int64_t key = sort_keys[i];
+            int64_t deeper_than = key | 0xFFFFFFFF;
             int32_t j = i - gap;
-            for (; j >= 0 && sprite_depth[j] > depth; j -= gap)
+            for (; j >= 0 && sort_keys[j] > deeper_than; j -= gap)
             {
-                sprite_order[j + gap] = sprite_order[j];
-                sprite_screen_x[j + gap] = sprite_screen_x[j];
-                sprite_depth[j + gap] = sprite_depth[j];
+                sort_keys[j + gap] = sort_keys[j];
             }
-            sprite_order[j + gap] = order;
-            sprite_screen_x[j + gap] = screen_x;
-            sprite_depth[j + gap] = depth;
+            sort_keys[j + gap] = key;
         }
+    }
+    for (int32_t i = 0; i < n; i++)
+    {
+        int32_t slot = static_cast<int32_t>(sort_keys[i] & 0xFFFFFFFF);
+        sorted_order[i] = sprite_order[slot];
+        sorted_screen_x[i] = sprite_screen_x[slot];
+    }
+    for (int32_t i = 0; i < n; i++)
+    {
+        sprite_order[i] = sorted_order[i];
+        sprite_screen_x[i] = sorted_screen_x[i];
+        sprite_depth[i] = static_cast<int32_t>(sort_keys[i] >> 32);
     }
     if (n == 0)
     {
@@ -181,12 +199,21 @@ void render_masked_pass()
             continue;
         }
         const scan_rec& wz = scans[masked_walls[k]];
-        const sprite_rec& last = view_sprites[sprite_order[sprite_sort_count - 1]];
-        if (wall_side(wz.wall, last.x, last.y) < 0)
+        // The farthest sprites behind the wall's line go first; the wall stays the same
+        // while they do, so it is checked once for the whole run.
+        while (sprite_sort_count > 0)
         {
+            const sprite_rec& last = view_sprites[sprite_order[sprite_sort_count - 1]];
+            if (wall_side(wz.wall, last.x, last.y) >= 0)
+            {
+                break;
+            }
             render_sprite(sprite_sort_count - 1);
             sprite_sort_count--;
-            continue;
+        }
+        if (sprite_sort_count == 0)
+        {
+            break;
         }
         for (int32_t i = sprite_sort_count - 2; i >= 0; i--)
         {

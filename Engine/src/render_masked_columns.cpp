@@ -67,7 +67,10 @@ static inline const uint8_t* column_texels(const column_source_t& src, int32_t c
     return padded_last_column(src, col);
 }
 
-// Per-picture values of a draw_masked_columns call.
+// Per-picture values of a draw_masked_columns call, with the drawing state copied in once
+// (the column arrays' stores could otherwise alias it and force a reload per column). A
+// sprite has one scale over all its columns, so the shade row and step of the last scale are
+// kept and reused while it repeats.
 struct masked_item_t
 {
     column_source_t src;
@@ -76,23 +79,36 @@ struct masked_item_t
     const int16_t* bottom;
     const int32_t* scales;
     const int32_t* textures;
+    const int16_t* window_top;     // the window's start rows from view column 0
+    const int16_t* window_bottom;
+    int32_t window_offset;         // view_top
+    int32_t pan_x, shade, shade_rate, v_scale, v_origin, horizon;
+    int32_t last_scale;
+    const uint8_t* last_shade_row;
+    int32_t last_step;
 };
 
 // Column x of the item; false when it has no rows inside the window's shape.
-static bool masked_column(const masked_item_t& m, int32_t x, column_rows_t* c)
+static bool masked_column(masked_item_t& m, int32_t x, column_rows_t* c)
 {
-    c->y1 = std::max<int32_t>(m.top[x], start_top(x));
-    c->y2 = std::min<int32_t>(m.bottom[x], start_bottom(x));
+    c->y1 = std::max<int32_t>(m.top[x], m.window_top[x] - m.window_offset);
+    c->y2 = std::min<int32_t>(m.bottom[x], m.window_bottom[x] - m.window_offset);
     if (c->y2 <= c->y1)
     {
         return false;
     }
-    c->texels = column_texels(m.src, wrap_add(m.textures[x], draw_pan_x));
-    c->shade_row = m.shades + shade_level(draw_shade, m.scales[x], draw_shade_rate) * 256;
-    int32_t step = wrap_mul(m.scales[x], draw_v_scale);
-    c->step = static_cast<uint32_t>(step);
+    c->texels = column_texels(m.src, wrap_add(m.textures[x], m.pan_x));
+    int32_t scale = m.scales[x];
+    if (scale != m.last_scale || m.last_shade_row == nullptr)
+    {
+        m.last_scale = scale;
+        m.last_shade_row = m.shades + shade_level(m.shade, scale, m.shade_rate) * 256;
+        m.last_step = wrap_mul(scale, m.v_scale);
+    }
+    c->shade_row = m.last_shade_row;
+    c->step = static_cast<uint32_t>(m.last_step);
     c->position = static_cast<uint32_t>(
-        wrap_add(draw_v_origin, wrap_mul(step, c->y1 - cam_horizon + 1)));
+        wrap_add(m.v_origin, wrap_mul(m.last_step, c->y1 - m.horizon + 1)));
     return true;
 }
 
@@ -103,8 +119,9 @@ static void draw_masked_column(const column_rows_t& c, int32_t x)
 }
 
 // Columns x .. x + 3 together when all four have rows. Only the last column of a picture
-// reads from padded_column, so the four may share it.
-static void draw_masked_group(const masked_item_t& m, int32_t x)
+// reads from padded_column, so the four may share it. The masked loop writes each pixel on
+// its own, so unlike the solid walls' groups a group may start at any column.
+static void draw_masked_group(masked_item_t& m, int32_t x)
 {
     column_rows_t c[4];
     bool drawn[4];
@@ -132,7 +149,11 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
 {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, view_width - 1);
-    masked_item_t m{{}, nullptr, top, bottom, scales, textures};
+    masked_item_t m;  // filled field by field: clearing the whole record costs more
+    m.top = top;
+    m.bottom = bottom;
+    m.scales = scales;
+    m.textures = textures;
     if (!column_source(valid_picture(draw_tile), &m.src) || x1 > x2)
     {
         return;
@@ -147,15 +168,29 @@ void draw_masked_columns(int32_t x1, int32_t x2, const int16_t* top, const int16
         return;
     }
     m.shades = shade_tables[pal];
+    m.window_top = column_top_start + view_left;
+    m.window_bottom = column_bottom_start + view_left;
+    m.window_offset = view_top;
+    m.pan_x = draw_pan_x;
+    m.shade = draw_shade;
+    m.shade_rate = draw_shade_rate;
+    m.v_scale = draw_v_scale;
+    m.v_origin = draw_v_origin;
+    m.horizon = cam_horizon;
+    m.last_scale = 0;
+    m.last_shade_row = nullptr;
+    m.last_step = 0;
     set_masked_column_shift(draw_v_shift);
     int32_t x = x1;
     while (x <= x2 && start_top(x) > start_bottom(x))
     {
         x++;
     }
+    // Groups from the first column on: a sprite a few columns wide then has one group and a
+    // short tail instead of single columns on both sides of an aligned group.
     while (x <= x2)
     {
-        if (starts_four_columns(x) && x + 3 <= x2)
+        if (x + 3 <= x2)
         {
             draw_masked_group(m, x);
             x += 4;
@@ -196,15 +231,60 @@ static bool translucent_source(column_source_t* src, const uint8_t** shades)
     return true;
 }
 
+// Texels, shade row, step and first position of column x's rows y1 .. y2 - 1.
+static column_rows_t translucent_rows_of(const column_source_t& src, const uint8_t* shades,
+                                         int32_t x, int32_t y1, int32_t y2)
+{
+    column_rows_t c;
+    c.y1 = y1;
+    c.y2 = y2;
+    c.texels = column_texels(src, wrap_add(column_texture[x], draw_pan_x));
+    c.shade_row = shades + shade_level(draw_shade, column_scale[x], draw_shade_rate) * 256;
+    int32_t step = wrap_mul(column_scale[x], draw_v_scale);
+    c.step = static_cast<uint32_t>(step);
+    c.position = static_cast<uint32_t>(wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1)));
+    return c;
+}
+
+// Rows from .. to - 1 of a prepared column, starting at the given texture position; returns
+// the position after them.
+static uint32_t translucent_part(const column_rows_t& c, int32_t x, int32_t from, int32_t to,
+                                 uint32_t position)
+{
+    return column_translucent(c.step, c.shade_row, to - from - 1, position, c.texels,
+                              view_frame + row_offset[from] + x);
+}
+
 static void translucent_column(const column_source_t& src, const uint8_t* shades, int32_t x,
                                int32_t y1, int32_t y2)
 {
-    const uint8_t* texels = column_texels(src, wrap_add(column_texture[x], draw_pan_x));
-    int32_t level = shade_level(draw_shade, column_scale[x], draw_shade_rate);
-    int32_t step = wrap_mul(column_scale[x], draw_v_scale);
-    int32_t pos = wrap_add(draw_v_origin, wrap_mul(step, y1 - cam_horizon + 1));
-    column_translucent(static_cast<uint32_t>(step), shades + level * 256, y2 - y1 - 1,
-                       static_cast<uint32_t>(pos), texels, view_frame + row_offset[y1] + x);
+    column_rows_t c = translucent_rows_of(src, shades, x, y1, y2);
+    translucent_part(c, x, y1, y2, c.position);
+}
+
+// Columns x and x + 1 whose rows a and b overlap: the shared rows with the two-column loop,
+// the rest of each column on its own, the positions running on from part to part. A blend
+// reads and writes only its own pixel, so these are the pixels of two single columns.
+static void translucent_overlap(const column_source_t& src, const uint8_t* shades, int32_t x,
+                                int32_t a1, int32_t a2, int32_t b1, int32_t b2)
+{
+    int32_t top = std::max(a1, b1), bottom = std::min(a2, b2);
+    column_rows_t a = translucent_rows_of(src, shades, x, a1, a2);
+    column_rows_t b = translucent_rows_of(src, shades, x + 1, b1, b2);
+    uint32_t pa = a1 < top ? translucent_part(a, x, a1, top, a.position) : a.position;
+    uint32_t pb = b1 < top ? translucent_part(b, x + 1, b1, top, b.position) : b.position;
+    set_translucent_pair_params(draw_v_shift, a.shade_row, b.shade_row);
+    translucent_pair.right_step = b.step;
+    translucent_pair.end = view_frame + row_offset[bottom - 1] + x + 1;
+    columns_translucent2(pb, a.step, a.texels, b.texels, pa, view_frame + row_offset[top] + x);
+    if (a2 > bottom)
+    {
+        translucent_part(a, x, bottom, a2, translucent_pair.left_position);
+    }
+    if (b2 > bottom)
+    {
+        translucent_part(b, x + 1, bottom, b2, translucent_pair.right_position);
+    }
 }
 
 void draw_translucent_column(int32_t x)
@@ -213,6 +293,15 @@ void draw_translucent_column(int32_t x)
     column_source_t src;
     const uint8_t* shades;
     if (translucent_rows(x, &y1, &y2) && translucent_source(&src, &shades))
+    {
+        translucent_column(src, shades, x, y1, y2);
+    }
+}
+
+static void translucent_single(const column_source_t& src, const uint8_t* shades, int32_t x)
+{
+    int32_t y1, y2;
+    if (translucent_rows(x, &y1, &y2))
     {
         translucent_column(src, shades, x, y1, y2);
     }
@@ -267,35 +356,55 @@ void draw_translucent_wall_columns(int32_t x1, int32_t x2)
     {
         x++;
     }
-    if (x > x2)
+    // The picture is the same for every column (and already marked and loaded above), so it
+    // is looked up once here instead of in each single column and pair.
+    column_source_t src;
+    const uint8_t* shades;
+    if (x > x2 || !translucent_source(&src, &shades))
     {
         run_timer_service();
         return;
     }
     if (x & 1)
     {
-        draw_translucent_column(x);
+        translucent_single(src, shades, x);
         x++;
     }
     for (; x + 1 <= x2; x += 2)
     {
-        draw_translucent_column_pair(x);
+        int32_t a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+        bool a = translucent_rows(x, &a1, &a2);
+        bool b = translucent_rows(x + 1, &b1, &b2);
+        if (a && b && std::max(a1, b1) < std::min(a2, b2))
+        {
+            translucent_overlap(src, shades, x, a1, a2, b1, b2);
+            continue;
+        }
+        if (a)
+        {
+            translucent_column(src, shades, x, a1, a2);
+        }
+        if (b)
+        {
+            translucent_column(src, shades, x + 1, b1, b2);
+        }
     }
     if (x == x2)
     {
-        draw_translucent_column(x);
+        translucent_single(src, shades, x);
     }
     run_timer_service();
 }
 
-// Narrows the item over columns from..to by one saved-wall entry.
+// Narrows the item over columns from..to by one usable saved-wall entry (its columns from the
+// pass's copy, not through its scan).
 static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
 {
-    const scan_rec& sc = scans[saved_wall[e]];
-    from = std::max(from, sc.col_left);
-    to = std::min(to, sc.col_right);
+    int32_t left = saved_entry_left[e];
+    from = std::max(from, left);
+    to = std::min(to, static_cast<int32_t>(saved_entry_right[e]));
     int32_t kind = saved_wall_kind[e];
-    const int16_t* rows = saved_rows + saved_wall_start[e] - sc.col_left;
+    const int16_t* rows = saved_rows + saved_wall_start[e] - left;
     if (kind == SAVED_CLOSED)
     {
         for (int32_t x = from; x <= to; x++)
@@ -322,6 +431,9 @@ static void apply_saved_entry(int32_t e, int32_t from, int32_t to)
 int16_t saved_entry_left[MAX_SAVED_WALLS];
 int16_t saved_entry_right[MAX_SAVED_WALLS];
 int32_t saved_entry_near[MAX_SAVED_WALLS];
+int32_t saved_entry_far[MAX_SAVED_WALLS];
+int16_t saved_entry_reach[MAX_SAVED_WALLS];
+saved_entry_line_t saved_entry_line[MAX_SAVED_WALLS];
 
 // With at most 64 entries (most views) each entry is one bit: per view column the set of
 // entries over it, and the usable entries ordered by their nearer ends with the set of the
@@ -331,6 +443,7 @@ constexpr int32_t ENTRY_SET_LIMIT = 64;
 static bool entry_sets_ready;
 static uint64_t column_entries[VIEW_COLUMN_ENTRIES];
 static int32_t near_depths[ENTRY_SET_LIMIT];    // ascending
+static int8_t near_entry[ENTRY_SET_LIMIT];      // the entry of each
 static uint64_t nearest_entries[ENTRY_SET_LIMIT + 1];
 static int32_t near_count;
 static int32_t near_cursor;  // the last item's count of entries nearer than it
@@ -368,12 +481,27 @@ void prepare_saved_entries()
             saved_entry_left[e] = static_cast<int16_t>(sc.col_left);
             saved_entry_right[e] = static_cast<int16_t>(sc.col_right);
             saved_entry_near[e] = std::min(sc.depth_left, sc.depth_right);
+            saved_entry_far[e] = std::max(sc.depth_left, sc.depth_right);
+            const wall_rec& a = walls[sc.wall];
+            const wall_rec& b = walls[a.next_point];
+            saved_entry_line[e] = {a.x, a.y, b.x, b.y};
+            saved_entry_reach[e] = 0;
+            if (saved_wall_kind[e] != SAVED_CLOSED)
+            {
+                const int16_t* rows = saved_rows + saved_wall_start[e];
+                int32_t count = sc.col_right - sc.col_left + 1;
+                saved_entry_reach[e] = saved_wall_kind[e] == SAVED_TOP
+                                           ? *std::max_element(rows, rows + count)
+                                           : *std::min_element(rows, rows + count);
+            }
         }
         else
         {
             saved_entry_left[e] = INT16_MAX;
             saved_entry_right[e] = INT16_MIN;
             saved_entry_near[e] = INT32_MAX;
+            saved_entry_far[e] = INT32_MAX;
+            saved_entry_reach[e] = 0;
         }
     }
     entry_sets_ready = n <= ENTRY_SET_LIMIT;
@@ -393,25 +521,27 @@ void prepare_saved_entries()
         {
             column_entries[x] |= uint64_t{1} << e;
         }
-        // Insertion by nearer end; the sets below are built after.
+        // Insertion by nearer end, each depth with its entry; the sets below are built after.
         int32_t k = near_count++;
         for (; k > 0 && near_depths[k - 1] > saved_entry_near[e]; k--)
         {
             near_depths[k] = near_depths[k - 1];
+            near_entry[k] = near_entry[k - 1];
         }
         near_depths[k] = saved_entry_near[e];
+        near_entry[k] = static_cast<int8_t>(e);
     }
     // nearest_entries[k]: the entries whose nearer end is below near_depths[k] (all of them
-    // for k = near_count); entries of equal depth fall in or out together.
+    // for k = near_count), the entries before k in depth order; entries of equal depth fall
+    // in or out together, so an equal depth takes the set of the first of them.
+    uint64_t before = 0;
     for (int32_t k = 0; k <= near_count; k++)
     {
-        nearest_entries[k] = 0;
-        for (int32_t e = 0; e < n; e++)
+        bool equal = k > 0 && k < near_count && near_depths[k] == near_depths[k - 1];
+        nearest_entries[k] = equal ? nearest_entries[k - 1] : before;
+        if (k < near_count)
         {
-            if (entry_valid(e) && (k == near_count || saved_entry_near[e] < near_depths[k]))
-            {
-                nearest_entries[k] |= uint64_t{1} << e;
-            }
+            before |= uint64_t{1} << near_entry[k];
         }
     }
     near_cursor = 0;
@@ -448,19 +578,20 @@ int32_t entries_nearer_than(int32_t lx, int32_t rx, int32_t d, int16_t* list)
         near_cursor++;
     }
     over &= nearest_entries[near_cursor];
-    while (over != 0)
+    // Lowest bit first, then the list reversed: clearing the lowest bit is one step, where
+    // clearing the highest waits on the count of leading zeros.
+    for (; over != 0; over &= over - 1)
     {
-        int32_t e = 63 - std::countl_zero(over);
-        over &= ~(uint64_t{1} << e);
-        list[n++] = static_cast<int16_t>(e);
+        list[n++] = static_cast<int16_t>(std::countr_zero(over));
     }
+    std::reverse(list, list + n);
     return n;
 }
 
 // Applies entry e; false when it is a closed wall over all of lx..rx (nothing to draw).
 bool clip_entry(int32_t e, int32_t lx, int32_t rx, int32_t from, int32_t to)
 {
-    if (saved_wall_kind[e] == SAVED_CLOSED && covers(scans[saved_wall[e]], lx, rx))
+    if (saved_wall_kind[e] == SAVED_CLOSED && entry_covers(e, lx, rx))
     {
         return false;
     }

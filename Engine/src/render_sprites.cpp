@@ -15,9 +15,15 @@ static void mark_sprite_seen(int32_t owner)
 }
 
 // (a * b) >> n with a 128-bit product, saturated to 32 bits: sizes of huge pictures at tiny
-// depths stay finite instead of wrapping.
+// depths stay finite instead of wrapping. A product that fits in 64 bits (any normal view)
+// takes the short way.
 static int32_t mul_shift_sat(int64_t a, int64_t b, int n)
 {
+    int64_t small = 0;
+    if (!__builtin_mul_overflow(a, b, &small))
+    {
+        return clamp32(small >> n);
+    }
     __int128 p = static_cast<__int128>(a) * b;
     p >>= n;
     if (p > INT32_MAX)
@@ -32,33 +38,33 @@ static int32_t mul_shift_sat(int64_t a, int64_t b, int n)
 }
 
 // Face sprites: the wall can only hide the sprite where the sprite is not nearer than it.
-static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d)
+// Every column of the sprite lies within rows top .. bottom, so an entry whose rows do not
+// reach them is not applied (it still counts for the full-cover shortcut).
+static bool clip_face_sprite(const sprite_rec& s, int32_t lx, int32_t rx, int32_t d,
+                             int32_t top, int32_t bottom)
 {
-    bool top_done = false, bottom_done = false;
+    // Bit k set once a kind-k entry has covered lx..rx (a covering closed entry has ended
+    // the item before, so bit 0 stays clear).
+    uint32_t covered_kinds = 0;
     int16_t list[MAX_SAVED_WALLS];
     int32_t n = entries_nearer_than(lx, rx, d, list);
     for (int32_t i = 0; i < n; i++)
     {
         int32_t e = list[i];
-        const scan_rec& sc = scans[saved_wall[e]];
         int32_t kind = saved_wall_kind[e];
-        if ((kind == SAVED_TOP && top_done) || (kind == SAVED_BOTTOM && bottom_done))
+        if ((covered_kinds >> kind) & 1)
         {
             continue;
         }
-        if ((d <= sc.depth_left || d <= sc.depth_right) && wall_side(sc.wall, s.x, s.y) >= 0)
+        if (d <= saved_entry_far[e] && saved_entry_side(e, s.x, s.y) >= 0)
         {
             continue;
         }
-        if (!clip_entry(e, lx, rx, lx, rx))
+        if (entry_reaches(e, top, bottom) && !clip_entry(e, lx, rx, lx, rx))
         {
             return false;
         }
-        if (covers(sc, lx, rx))
-        {
-            top_done |= kind == SAVED_TOP;
-            bottom_done |= kind == SAVED_BOTTOM;
-        }
+        covered_kinds |= static_cast<uint32_t>(entry_covers(e, lx, rx)) << kind;
     }
     return true;
 }
@@ -123,8 +129,8 @@ static bool clip_wall_sprite(const sprite_rec& s, const sprite_segment_t& g, int
                     continue;
                 }
                 int64_t num = (g.x1 - wa.x) * gy - (g.y1 - wa.y) * gx;
-                int64_t cx = wa.x + static_cast<int64_t>(static_cast<__int128>(ex) * num / den);
-                int64_t cy = wa.y + static_cast<int64_t>(static_cast<__int128>(ey) * num / den);
+                int64_t cx = wa.x + muldiv64(ex, num, den);
+                int64_t cy = wa.y + muldiv64(ey, num, den);
                 cx -= cam_x;
                 cy -= cam_y;
                 int64_t q = (cx * cam_cos + cy * cam_sin) >> 14;
@@ -278,13 +284,18 @@ static void render_face_sprite(const sprite_rec& s, int32_t pic, int32_t d, int3
     int32_t cl = static_cast<int32_t>(lx), cr = static_cast<int32_t>(rx);
     fill_interpolated32(column_texture + cl, cr - cl + 1, start, step);
     int32_t scale = mul_sar32(d, view_unscale, 19);
+    // The window's rows read through locals: the stores below could alias the globals.
+    const int16_t* window_top = column_top_start + view_left;
+    const int16_t* window_bottom = column_bottom_start + view_left;
+    int32_t offset = view_top, row1 = static_cast<int32_t>(top);
+    int32_t row2 = static_cast<int32_t>(bottom);
     for (int32_t x = cl; x <= cr; x++)
     {
         column_scale[x] = scale;
-        item_top[x] = static_cast<int16_t>(std::max<int64_t>(start_top(x), top));
-        item_bottom[x] = static_cast<int16_t>(std::min<int64_t>(start_bottom(x), bottom));
+        item_top[x] = static_cast<int16_t>(std::max(window_top[x] - offset, row1));
+        item_bottom[x] = static_cast<int16_t>(std::min(window_bottom[x] - offset, row2));
     }
-    if (!clip_face_sprite(s, cl, cr, d) || !any_rows(cl, cr))
+    if (!clip_face_sprite(s, cl, cr, d, row1, row2) || !any_rows(cl, cr))
     {
         return;
     }

@@ -88,6 +88,46 @@ static void reset_kind(const list_kind_t& k)
     }
 }
 
+// One kind of list whole: see sprite_lists_sound.
+static bool kind_sound(const sprite_rec* spr, const sprite_list_arrays_t& k, int16_t sprite_rec::*field)
+{
+    static uint8_t seen[SPRITE_LIMIT];
+    std::memset(seen, 0, sizeof(seen));
+    int32_t total = 0;
+    for (int32_t l = 0; l < LIST_HEADS; l++)
+    {
+        int16_t prev = -1;
+        for (int16_t i = k.head[l]; i != -1; i = k.next[i])
+        {
+            if (!valid_sprite(i) || seen[i] != 0 || k.prev[i] != prev || spr[i].*field != l)
+            {
+                return false;
+            }
+            seen[i] = 1;
+            total++;
+            prev = i;
+        }
+    }
+    return total == SPRITE_LIMIT;
+}
+
+bool sprite_lists_sound(const sprite_rec* spr, const sprite_list_arrays_t& by_sector,
+                        const sprite_list_arrays_t& by_status)
+{
+    if (!kind_sound(spr, by_sector, &sprite_rec::sector) || !kind_sound(spr, by_status, &sprite_rec::status))
+    {
+        return false;
+    }
+    for (int32_t i = 0; i < SPRITE_LIMIT; i++)
+    {
+        if ((spr[i].sector == FREE_LIST) != (spr[i].status == FREE_LIST))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void reset_sprite_lists()
 {
     reset_kind(sector_kind);

@@ -253,5 +253,20 @@ struct sprite_walk_t
     void step();
 };
 
+// The arrays of one kind of sprite list.
+struct sprite_list_arrays_t
+{
+    const int16_t* head;  // LIST_HEADS entries
+    const int16_t* prev;  // SPRITE_LIMIT entries
+    const int16_t* next;
+};
+
+// Whether both kinds of list over the sprites are whole (a saved world is checked before it
+// is used): every head and link names a sprite or -1, each list's prev links mirror its next
+// links, every sprite lies on exactly one list of each kind and that list is the one its
+// sector or status field names (list 1024 for a free sprite, which is free in both kinds).
+bool sprite_lists_sound(const sprite_rec* spr, const sprite_list_arrays_t& by_sector,
+                        const sprite_list_arrays_t& by_status);
+
 // Empty world, every sprite free, seen bits clear (start-up state, tests).
 void world_reset();

@@ -1,6 +1,64 @@
 // Checked map links and the bounded walks.
 #include "Engine/src/world_links.h"
 
+#include "Engine/src/tiles.h"
+
+static bool valid_picture(int16_t p)
+{
+    return p >= 0 && p < TILE_LIMIT;
+}
+
+// -1 or an index below limit.
+static bool valid_link(int16_t v, int32_t limit)
+{
+    return v == -1 || (v >= 0 && v < limit);
+}
+
+bool world_geometry_sound(const sector_rec* secs, int32_t sector_total, const wall_rec* wls,
+                          int32_t wall_total)
+{
+    if (sector_total < 0 || sector_total > SECTOR_LIMIT || wall_total < 0 || wall_total > WALL_LIMIT)
+    {
+        return false;
+    }
+    for (int32_t w = 0; w < wall_total; w++)
+    {
+        const wall_rec& wl = wls[w];
+        if (wl.next_point < 0 || wl.next_point >= wall_total ||
+            !valid_link(wl.other_wall, wall_total) || !valid_link(wl.other_sector, sector_total) ||
+            !valid_picture(wl.tile) || !valid_picture(wl.mask_tile))
+        {
+            return false;
+        }
+    }
+    static uint8_t pointed_at[WALL_LIMIT];
+    for (int32_t s = 0; s < sector_total; s++)
+    {
+        const sector_rec& sec = secs[s];
+        int32_t first = sec.first_wall;
+        int32_t end = first + sec.num_walls;
+        if (first < 0 || sec.num_walls < 0 || end > wall_total ||
+            !valid_picture(sec.ceiling_tile) || !valid_picture(sec.floor_tile))
+        {
+            return false;
+        }
+        for (int32_t w = first; w < end; w++)
+        {
+            pointed_at[w] = 0;
+        }
+        for (int32_t w = first; w < end; w++)
+        {
+            int16_t n = wls[w].next_point;
+            if (n < first || n >= end || pointed_at[n] != 0)
+            {
+                return false;
+            }
+            pointed_at[n] = 1;
+        }
+    }
+    return true;
+}
+
 bool sector_is_valid(int sector)
 {
     return sector >= 0 && sector < sector_count && sector < SECTOR_LIMIT;

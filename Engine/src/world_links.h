@@ -6,6 +6,12 @@
 
 #include "Engine/src/world.h"
 
+// Whether sectors and walls hold together: counts within the limits, every wall and sector
+// link inside the counts, every sector's walls a closed set of loops (next_point permutes
+// them), every picture a tile number. Loaded maps and saved worlds are checked by it.
+bool world_geometry_sound(const sector_rec* secs, int32_t sector_total, const wall_rec* wls,
+                          int32_t wall_total);
+
 // Whether the number names a sector (or wall) of the loaded map.
 bool sector_is_valid(int sector);
 bool wall_is_valid(int wall);

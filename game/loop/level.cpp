@@ -164,7 +164,7 @@ void reset_player_for_level(int16_t p)
     pl.last_y = pl.safe_y = pl.pos_y;
     pl.prev_z = pl.pos_z;
     pl.prev_angle = pl.angle;
-    pl.body_sprite = -1;
+    unlink_player_sprites(pl);
     pl.last_health = 0;
     pl.body_pal = 0;
     pl.horizon = 100;
@@ -181,12 +181,6 @@ void reset_player_for_level(int16_t p)
     pl.view_roll = 0;
     pl.death_roll = 0;
     pl.turnaround = 0;
-    pl.view_sprite = -1;
-    pl.holder_sprite = -1;
-    pl.access_sprite = -1;
-    pl.surface_sprite = -1;
-    pl.stomp_target = -1;
-    pl.tracked_sprite = -1;
     pl.ending_sound = -1;
     pl.ending_timer = 0;
     pl.level_end_timer = 0;
@@ -268,6 +262,13 @@ void new_game(int32_t episode, int32_t level, int32_t skill)
     player_rec& first = players[0];
     first.map_zoom = 768;
     first.mode_flags = 0;
+    // What the player tic keeps from tic to tic and no level entry sets starts as in a
+    // program that played nothing: a demo played after a game goes as recorded.
+    first.ceiling_here = 0;
+    first.weapon_sway = 0;
+    first.aim_assist = 0;
+    first.bob_phase = 0;
+    first.idle_timer = 0;
     if (g.chosen_game_mode != MODE_COOPERATIVE)
     {
         first.weapon = 1;
@@ -277,7 +278,14 @@ void new_game(int32_t episode, int32_t level, int32_t skill)
         first.has_weapon[1] = 1;
         first.has_weapon[10] = 1;
     }
-    // 6.
+    // 6. Links of players outside the chain are cleared too: an earlier game may have had more.
+    if (g.player_count < 2 || !network_game())
+    {
+        for (int16_t& next : player_chain_next)
+        {
+            next = -1;
+        }
+    }
     if (g.player_count < 2)
     {
         player_chain_head = 0;
@@ -688,7 +696,9 @@ void place_players(uint8_t state)
     }
     // 3. Weapon orders end with the two weapons the setup's order has no place for.
     bool old_demo = demo && g.playback_version != 0 && g.playback_version != version_byte;
-    if (!network_game() || old_demo)
+    // A demo of this version brings every player's order as recorded.
+    bool recorded_orders = demo && g.playback_version == version_byte;
+    if ((!network_game() && !recorded_orders) || old_demo)
     {
         for (int32_t p = 0; p < MAX_PLAYERS; p++)
         {
@@ -1071,7 +1081,7 @@ static bool on_hazard_floor(int16_t p)
     return floor == 200 || floor == 859 || floor == 1082;
 }
 
-static void reset_net_state()
+void reset_net_state()
 {
     input_fifo_reset();
     jitter_margin = 1;
@@ -1115,6 +1125,9 @@ void enter_level(uint8_t state)
     // 6. Every machine and every playback draws the same numbers from here on.
     std::memset(tile_marks, 0, sizeof(tile_marks));
     random_seed = LEVEL_RANDOM_SEED;
+    // The sprites' game records and the kept decals belong to the level left.
+    actors_reset();
+    debris_reset();
     interpolation_reset();
     moving_sector_point_count = 0;
     prelevel_scan(state);

@@ -114,6 +114,10 @@ void reset_player_for_level(int16_t player);
 // The player's kills, secrets and tics counted for the level: none.
 void reset_player_counters(int16_t player);
 
+// The input fifo, its counters and the tic's records start again, as at level entry and
+// after a load.
+void reset_net_state();
+
 // Sets the 3D view window from screen_size and the frame's size.
 void update_view_window();
 

@@ -13,14 +13,17 @@
 #include "Engine/src/display/timer.h"
 #include "Engine/src/engine.h"
 #include "Engine/src/fixed.h"
+#include "Engine/src/frame.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/net/udp.h"
 #include "Engine/src/palette.h"
+#include "Engine/src/screen_tile.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/sys/console.h"
 #include "Engine/src/sys/hooks.h"
 #include "Engine/src/sys/paths.h"
 #include "Engine/src/tiles.h"
+#include "Engine/src/view.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -32,9 +35,11 @@
 #include "game/front/menus.h"
 #include "game/front/overlays.h"
 #include "game/front/screens.h"
+#include "game/front/status_bar.h"
 #include "game/front/text.h"
 #include "game/loop/chat.h"
 #include "game/loop/cheats.h"
+#include "game/loop/demo.h"
 #include "game/loop/input_fifo.h"
 #include "game/loop/level.h"
 #include "game/loop/local_input.h"
@@ -44,6 +49,7 @@
 #include "game/loop/net_sync.h"
 #include "game/loop/packets.h"
 #include "game/loop/rts.h"
+#include "game/loop/savegame.h"
 #include "game/loop/settings.h"
 #include "game/loop/timer_service.h"
 #include "game/loop/trace.h"
@@ -57,6 +63,8 @@
 #include "game/script/script_seams.h"
 #include "game/script/script_tables.h"
 #include "game/sim/game_tic.h"
+#include "game/sim/health.h"
+#include "game/sim/weapons.h"
 #include "game/sim/picture_class.h"
 #include "game/sim/player_tic.h"
 #include "game/sim/sector_seams.h"
@@ -375,6 +383,8 @@ void game_exit(const char* message, int code)
     char text[256];
     str_copy(text, sizeof(text), message != nullptr ? message : "");
     last_packets();
+    demo_close();
+    demo_close_playback();
     if (!quick_exit_started)
     {
         game_settings_t& g = game_settings;
@@ -410,6 +420,29 @@ void game_exit(const char* message, int code)
 [[noreturn]] static void exit_from_engine(const char* message)
 {
     game_exit(message);
+}
+
+// Step 37: the saved game asked for on the command line, under the loading picture; a load
+// that fails leaves the program to its intro and demos.
+static void load_game_from_command_line()
+{
+    if (frame_pixels != nullptr)
+    {
+        update_view_window();
+        fill_view_window(0);
+        apply_brightness(game_settings.brightness / 4, base_palette);
+        draw_screen_tile(160 << 16, 100 << 16, 65536, 0, PICTURE_LOADING, 0, 0, 74, 0, 0, frame_width - 1,
+                         frame_height - 1);
+        if (save_seams.draw_menu_text != nullptr)
+        {
+            save_seams.draw_menu_text(160, 105, "LOADING SAVED GAME...");
+        }
+        flip_page();
+    }
+    if (load_saved_game(game_settings.start_action - 2) != 0)
+    {
+        game_settings.start_action = 0;
+    }
 }
 
 void install_engine_hooks()
@@ -538,6 +571,69 @@ void install_game_services()
     local_seams.start_level_everywhere = start_level_everywhere;
     local_seams.chat_send_text = chat_send_text;
     local_seams.remote_sound_lockout = &remote_sound_lockout;
+    // F6's save picture and F6 and F9's last slot.
+    local_seams.take_save_picture = take_save_picture;
+    local_seams.last_save_slot = [] { return static_cast<int32_t>(last_save_slot); };
+    // The demo playback's console, chat prompt and messages.
+    playback_seams.console_input = console_handle_input;
+    playback_seams.console_draw = console_draw;
+    playback_seams.chat_send = chat_send_in_playback;
+    playback_seams.clear_chat = chat_start;
+    playback_seams.draw_message_lines = draw_message_lines;
+}
+
+// Demos and saved games with the menus, the screens, the status bar and the weapons.
+static void connect_demos_and_saves()
+{
+    weapon_seams.close_demo_recording = demo_close;
+    screen_seams.frag_count = [](int32_t killer, int32_t victim) -> int32_t
+    {
+        bool ok = killer >= 0 && killer < MAX_PLAYERS && victim >= 0 && victim < MAX_PLAYERS;
+        return ok ? frag_table[killer][victim] : 0;
+    };
+
+    menu_seams.save_game_to_slot = save_game_to_slot;
+    menu_seams.load_game_slot = load_game_slot;
+    menu_seams.read_save_header = [](int32_t slot, slot_header_t* out) -> int32_t
+    {
+        save_header_t h{};
+        int32_t found = read_save_header(slot, &h);
+        *out = slot_header_t{h.players, h.episode, h.level, h.skill};
+        return found;
+    };
+    menu_seams.take_save_picture = take_save_picture;
+    menu_seams.last_saved_slot = [] { return static_cast<int32_t>(last_save_slot); };
+    menu_seams.stop_demo_recording = demo_close;
+
+    auto redraw_status_bar = [] { status_bar_redraw = 1; };
+    save_seams.show_player_quote = [](int16_t q, int16_t player) { show_player_quote(q, player, 0); };
+    save_seams.draw_menu_text = [](int32_t x, int32_t y, const char* text) { draw_menu_text(x, y, 0, 0, text); };
+    save_seams.redraw_status_bar = redraw_status_bar;
+    tic_steps.redraw_status_bar = redraw_status_bar;
+    playback_seams.redraw_status_bar = redraw_status_bar;
+    // From one fade strength to another (0 clear, 63 black), every step presented.
+    playback_seams.fade_palette = [](int32_t from, int32_t to, int32_t step)
+    {
+        for (int32_t i = from; step > 0 ? i <= to : i >= to; i += step)
+        {
+            fade_palette(0, 0, 0, i, 1);
+        }
+    };
+    playback_seams.run_menus = run_menus;
+}
+
+void install_program_services()
+{
+    install_level_services();
+    install_game_services();
+    install_sector_logic();
+    install_weapon_routines();
+    install_screen_services();
+    install_actor_updates();
+    install_demo_services();
+    install_save_services();
+    install_network_services();
+    connect_demos_and_saves();
 }
 
 void program_entry(int argc, char** argv)
@@ -546,13 +642,7 @@ void program_entry(int argc, char** argv)
     // The control tables' start-up state (unbound buttons and axes, the display's devices);
     // the setup file fills them in at step 12.
     control_reset();
-    install_level_services();
-    install_game_services();
-    install_sector_logic();
-    install_weapon_routines();
-    install_screen_services();
-    install_actor_updates();
-    install_network_services();
+    install_program_services();
 
     // 1. Banner and arguments.
     std::printf("*** Morvane BraxHarlo3D v%d.%d ***\n\n", VERSION_MAJOR, VERSION_MINOR);
@@ -726,6 +816,12 @@ void program_entry(int argc, char** argv)
     // 36.
     FX_HaltAll();
     sound_reset_locks();
+
+    // 37.
+    if (game_settings.start_action > 1 && game_settings.player_count < 2)
+    {
+        load_game_from_command_line();
+    }
 
     // 38.
     main_loop();

@@ -45,5 +45,9 @@ void install_engine_hooks();
 // built: the player tic, the effectors, the local input and the game view.
 void install_game_services();
 
+// Every module's services as program entry installs them after the engine hooks: level
+// entry, the game services, the sector logic, weapons, screens, actors, demos and saves.
+void install_program_services();
+
 // Start-up state of this module (tests).
 void startup_reset();

@@ -4,6 +4,7 @@
 // timing and local keys never change a trace.
 #include "game/loop/trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -11,13 +12,17 @@
 #include <cstring>
 
 #include "Engine/src/crc.h"
+#include "Engine/src/engine.h"
 #include "Engine/src/keyboard.h"
 #include "Engine/src/strutil.h"
 #include "Engine/src/tables.h"
 #include "Engine/src/world.h"
 #include "game/front/game_view.h"
+#include "game/loop/level.h"
 #include "game/loop/local_input.h"
 #include "game/loop/settings.h"
+#include "game/script/script_compile.h"
+#include "game/script/script_tables.h"
 #include "game/sim/actor_updates.h"
 #include "game/sim/actors.h"
 #include "game/sim/bots.h"
@@ -81,8 +86,12 @@ static uint32_t trace_actors(uint32_t crc)
     }
     return crc;
 }
-// Written by the view or by local keys.
+// Written by the view or by local keys. The game-state flags and the quote shown are this
+// machine's too: menus, typing, a demo played back and a save from the menu set them.
 static const trace_gap_t player_gaps[] = {
+    {offsetof(player_rec, mode_flags), sizeof(player_rec::mode_flags)},
+    {offsetof(player_rec, quote_index), sizeof(player_rec::quote_index)},
+    {offsetof(player_rec, quote_timer), sizeof(player_rec::quote_timer)},
     {offsetof(player_rec, visibility), sizeof(player_rec::visibility)},
     {offsetof(player_rec, view_palette), sizeof(player_rec::view_palette)},
     {offsetof(player_rec, look_angle), sizeof(player_rec::look_angle)},
@@ -127,26 +136,32 @@ static uint32_t trace_players(uint32_t crc)
 }
 
 // The interpolation list by what each entry moves (an index into the walls' or sectors'
-// bytes) and its old value; the addresses themselves differ from run to run.
+// bytes), in the order of what they move: the addresses differ from run to run, and the
+// order of the entries means nothing (a loaded game builds the list anew). The old values
+// are left out: only the frame's smoothing reads them, and a load takes the present ones.
 static uint32_t trace_interpolations(uint32_t crc)
 {
-    crc = crc32_update(&interpolation_count, sizeof(interpolation_count), crc);
-    for (int32_t i = 0; i < interpolation_count && i < INTERPOLATION_LIMIT; i++)
+    static int64_t places[INTERPOLATION_LIMIT];
+    int32_t n = clamp_count(interpolation_count, INTERPOLATION_LIMIT);
+    crc = crc32_update(&n, sizeof(n), crc);
+    const uint8_t* wall_base = reinterpret_cast<const uint8_t*>(walls);
+    const uint8_t* sector_base = reinterpret_cast<const uint8_t*>(sectors);
+    for (int32_t i = 0; i < n; i++)
     {
         const uint8_t* target = reinterpret_cast<const uint8_t*>(interpolation_list[i].target);
-        const uint8_t* wall_base = reinterpret_cast<const uint8_t*>(walls);
-        const uint8_t* sector_base = reinterpret_cast<const uint8_t*>(sectors);
-        int32_t place[2] = {-1, interpolation_list[i].old_value};
+        int64_t place = -1;
         if (target >= wall_base && target < wall_base + sizeof(walls))
         {
-            place[0] = static_cast<int32_t>(target - wall_base);
+            place = target - wall_base;
         }
         else if (target >= sector_base && target < sector_base + sizeof(sectors))
         {
-            place[0] = static_cast<int32_t>(sizeof(walls) + (target - sector_base));
+            place = static_cast<int64_t>(sizeof(walls)) + (target - sector_base);
         }
-        crc = crc32_update(place, sizeof(place), crc);
+        places[i] = place;
     }
+    std::sort(places, places + n);
+    crc = crc32_update(places, static_cast<size_t>(n) * sizeof(places[0]), crc);
     return crc;
 }
 
@@ -168,6 +183,24 @@ static uint32_t trace_sectors(uint32_t crc)
             }
         }
         crc = crc32_update(&s, sizeof(s), crc);
+    }
+    return crc;
+}
+
+// The thinking of the computer players only: a person's entries are set at level entry and
+// never read (a loaded game restarts them where the players stand).
+static uint32_t trace_bots(uint32_t crc)
+{
+    bool thinking = game_settings.player_ai != 0 && net_player_count < 2;
+    for (int32_t p = 0; p < MAX_PLAYERS; p++)
+    {
+        if (!thinking || p == my_player)
+        {
+            continue;
+        }
+        const int32_t entry[] = {bot_target[p],       bot_goal_x[p],     bot_goal_y[p], bot_goal_z[p],
+                                 bot_route_sector[p], bot_route_wall[p], bot_item[p],   bot_bumps[p]};
+        crc = crc32_update(entry, sizeof(entry), crc);
     }
     return crc;
 }
@@ -195,7 +228,6 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(autoaim_off),
     TRACE_VALUE(tic_counter),
     TRACE_VALUE(tic_clock),
-    TRACE_VALUE(executed_tics),
     TRACE_VALUE(game_settings.tic_pause),
     TRACE_VALUE(game_settings.player_count),
     TRACE_VALUE(net_player_count),
@@ -208,8 +240,8 @@ static const trace_item_t trace_items[] = {
     TRACE_ARRAY(moving_sector_y_offsets, MOVING_SECTOR_POINT_LIMIT),
     TRACE_VALUE(moving_sector_point_count),
     TRACE_ARRAY(shade_cyclers, clamp_count(shade_cycler_count, MAX_SHADE_CYCLERS)),
-    TRACE_ARRAY(switch_tags, clamp_count(switch_tag_count, MAX_SWITCH_TAGS)),
     TRACE_ARRAY(mirror_walls, clamp_count(mirror_count, MAX_MIRRORS)),
+    TRACE_ARRAY(mirror_sectors, clamp_count(mirror_count, MAX_MIRRORS)),
     TRACE_ARRAY(animated_walls, clamp_count(animated_wall_count, MAX_ANIMATED_WALLS)),
     {nullptr, 0, nullptr, nullptr, 0, trace_interpolations},
     // The sector logic: running animations (by what they move) and the sound mute. The view
@@ -227,15 +259,34 @@ static const trace_item_t trace_items[] = {
     TRACE_VALUE(decal_ring_index),
     TRACE_ARRAY(frag_table, MAX_PLAYERS),
     // The computer players' thinking (their records themselves are in the players' moves).
-    TRACE_ARRAY(bot_target, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_x, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_y, MAX_PLAYERS),
-    TRACE_ARRAY(bot_goal_z, MAX_PLAYERS),
-    TRACE_ARRAY(bot_route_sector, MAX_PLAYERS),
-    TRACE_ARRAY(bot_route_wall, MAX_PLAYERS),
-    TRACE_ARRAY(bot_item, MAX_PLAYERS),
-    TRACE_ARRAY(bot_bumps, MAX_PLAYERS),
+    {nullptr, 0, nullptr, nullptr, 0, trace_bots},
     TRACE_VALUE(bot_random_seed),
+    // What a saved game restores beside the above: the start points, the decal limit, the
+    // sky, the compiled script and the running game's settings. The view screen
+    // watched, the map-seen bits and whether respawn markers show are the frame's; run mode
+    // and crosshair this machine's.
+    TRACE_ARRAY(start_points, clamp_count(start_point_count, MAX_START_POINTS)),
+    TRACE_VALUE(start_point_count),
+    TRACE_VALUE(decal_limit),
+    TRACE_ARRAY(sky_sectors, clamp_count(sky_sector_count, MAX_SKY_SECTORS)),
+    TRACE_VALUE(sky_tiles_log2),
+    TRACE_ARRAY(sky_tile_offsets, SKY_TILE_OFFSETS),
+    TRACE_VALUE(sky_y_scale),
+    TRACE_ARRAY(script_words, clamp_count(-script_words[0], MAX_SCRIPT_WORDS)),
+    TRACE_ARRAY(actor_entry, MAX_PICTURES),
+    TRACE_ARRAY(actor_kind, MAX_PICTURES),
+    TRACE_ARRAY(user_map_name, sizeof(user_map_name)),
+    TRACE_VALUE(game_settings.episode),
+    TRACE_VALUE(game_settings.skill),
+    TRACE_VALUE(game_settings.respawn_monsters),
+    TRACE_VALUE(game_settings.respawn_items),
+    TRACE_VALUE(game_settings.respawn_inventory),
+    TRACE_VALUE(game_settings.god_mode),
+    TRACE_VALUE(game_settings.monsters_off),
+    TRACE_VALUE(game_settings.level_in_play),
+    TRACE_VALUE(game_settings.end_of_game),
+    TRACE_VALUE(game_settings.game_mode),
+    TRACE_VALUE(game_settings.friendly_fire),
 };
 
 #undef TRACE_ARRAY

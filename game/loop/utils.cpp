@@ -1,8 +1,13 @@
 // The game's shared utilities.
 #include "game/loop/utils.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/src/archive.h"
 #include "Engine/src/fixed.h"
 #include "Engine/src/strutil.h"
+#include "Engine/src/sys/paths.h"
 
 int stored_argc = 0;
 char** stored_argv = nullptr;
@@ -74,3 +79,65 @@ void run_shutdown_hook()
         hook();
     }
 }
+
+uint8_t* read_whole_game_file(const char* name, int32_t limit, int32_t* size)
+{
+    *size = 0;
+    int handle = open_game_file(name, 0);
+    if (handle < 0)
+    {
+        return nullptr;
+    }
+    int32_t length = file_length(handle);
+    if (length < 0 || length > limit)
+    {
+        file_close(handle);
+        *size = -1;
+        return nullptr;
+    }
+    // One byte more keeps the buffer valid for an empty file.
+    uint8_t* bytes = static_cast<uint8_t*>(SafeMalloc(length + 1));
+    int32_t got = length > 0 ? file_read(handle, bytes, length) : 0;
+    file_close(handle);
+    *size = got < 0 ? 0 : got;
+    return bytes;
+}
+
+bool game_folder_path(const char* name, char* out, size_t out_size)
+{
+    const char* dir = game_dir();
+    if (dir != nullptr && dir[0] != 0)
+    {
+        return sys_join_path(out, out_size, dir, name);
+    }
+    return str_copy(out, out_size, name);
+}
+
+bool plain_relative_name(const char* name, size_t size)
+{
+    size_t n = strnlen(name, size);
+    if (n == size)
+    {
+        return false;
+    }
+    if (n > 0 && (name[0] == '/' || name[0] == '\\' || (n > 1 && name[1] == ':')))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < n; i++)
+    {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 32 || c == 127)
+        {
+            return false;
+        }
+        bool part_start = i == 0 || name[i - 1] == '/' || name[i - 1] == '\\';
+        if (part_start && c == '.' && i + 1 < n && name[i + 1] == '.' &&
+            (i + 2 == n || name[i + 2] == '/' || name[i + 2] == '\\'))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+

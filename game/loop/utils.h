@@ -2,6 +2,7 @@
 // approximations and the shutdown hook. Owns the shutdown hook and the stored command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Engine/src/sys/utils.h"
@@ -15,6 +16,19 @@ uint8_t find_dash_option(const char* name);
 
 int32_t approx_distance_2d(int32_t x, int32_t y);
 int32_t approx_distance_3d(int32_t x, int32_t y, int32_t z);
+
+// Reads the whole file (game folder, loose files, archives) into a buffer from SafeMalloc
+// that the caller frees; null when it cannot be opened. *size is its length, or -1 with a
+// null result when it is longer than limit bytes.
+uint8_t* read_whole_game_file(const char* name, int32_t limit, int32_t* size);
+
+// The name inside the game folder when one is set, else the name as given; false when the
+// joined path does not fit.
+bool game_folder_path(const char* name, char* out, size_t out_size);
+
+// A relative file name of printable characters, without a parent step, terminated within
+// size bytes: what a name that comes from a file or a peer (a user map) may be.
+bool plain_relative_name(const char* name, size_t size);
 
 void set_shutdown_hook(void (*hook)());
 // Calls the hook once and forgets it.

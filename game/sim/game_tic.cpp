@@ -15,6 +15,7 @@
 #include "game/loop/packets.h"
 #include "game/loop/trace.h"
 #include "game/loop/settings.h"
+#include "game/script/script_tables.h"
 #include "game/sim/bots.h"
 #include "game/sim/interpolation.h"
 #include "game/sim/player.h"
@@ -129,9 +130,23 @@ int32_t tic_length()
     return len > 0 ? len : 1;
 }
 
-// Quote 122 on the own player, unless quote 115 or 116 is still showing.
-static void show_mp_quote()
+// Quote 122 on the own player with the text of what player p had done ("SAVED" or
+// "LOADED"), or of a save that failed here, unless quote 115 or 116 is still showing.
+static void show_mp_quote(int16_t p, const char* done, bool failed = false)
 {
+    if (failed)
+    {
+        str_copy(quote_texts[QUOTE_MP_SAVE_LOAD], QUOTE_SIZE, "MULTIPLAYER GAME NOT SAVED");
+    }
+    else if (p == my_player)
+    {
+        str_format(quote_texts[QUOTE_MP_SAVE_LOAD], QUOTE_SIZE, "MULTIPLAYER GAME %s", done);
+    }
+    else
+    {
+        str_format(quote_texts[QUOTE_MP_SAVE_LOAD], QUOTE_SIZE, "%s %s A MULTIPLAYER GAME",
+                   game_settings.player_names[p], done);
+    }
     player_rec& me = players[my_player];
     if ((me.quote_index == 115 || me.quote_index == 116) && me.quote_timer > 0)
     {
@@ -141,6 +156,10 @@ static void show_mp_quote()
     if (me.quote_index != QUOTE_MP_SAVE_LOAD)
     {
         me.quote_index = QUOTE_MP_SAVE_LOAD;
+    }
+    if (tic_steps.redraw_status_bar != nullptr)
+    {
+        tic_steps.redraw_status_bar();
     }
 }
 
@@ -164,12 +183,14 @@ static bool serve_mp_requests(const int16_t* chain, int32_t count)
         {
             // A demo played back repeats the requests it recorded: it must not overwrite the
             // user's save slots.
+            int32_t saved = -1;
             if (game_settings.record_state != 2 && tic_steps.save_game != nullptr)
             {
-                tic_steps.save_game(mp_request.slot);
+                saved = tic_steps.save_game(mp_request.slot);
             }
             mp_request.state = 0;
-            show_mp_quote();
+            // A save that failed on this machine says so here alone.
+            show_mp_quote(p, "SAVED", saved != 0 && game_settings.record_state != 2);
             return false;
         }
         // The requester goes with the slot: every machine then names the same file.
@@ -179,7 +200,7 @@ static bool serve_mp_requests(const int16_t* chain, int32_t count)
         mp_request.state = 0;
         if (result == 0)
         {
-            show_mp_quote();
+            show_mp_quote(p, "LOADED");
             return true;
         }
     }

@@ -76,6 +76,8 @@ struct tic_steps_t
     void (*finish_demo_recording)();
     void (*record_demo_input)(const input_rec* record);
     void (*kill_player_now)(int16_t player);
+    // Marks the whole status bar for redrawing (a network save's or load's quote shown).
+    void (*redraw_status_bar)();
     // The own player against the movement predicted for the tic just executed.
     void (*check_prediction)();
 };

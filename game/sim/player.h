@@ -200,5 +200,8 @@ static_assert(offsetof(player_rec, is_bot) == 932);
 
 extern player_rec players[MAX_PLAYERS];
 
-// Start-up state: every record zero.
+// Start-up state: every record zero but its sprite links (-1, none).
 void players_reset();
+
+// Links the player to no sprite: body, view, holder, access, surface, stomp target, tracked.
+void unlink_player_sprites(player_rec& p);

@@ -65,7 +65,8 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
     {
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty file is written too (fwrite is not given the null data of an empty vector).
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 

@@ -25,8 +25,10 @@
 
 TEST(RunHook, TraceLeavesOutWhatTheViewAndLocalKeysWrite)
 {
+    // Beside the own player 0, computer players think.
     reset_loop_state();
     build_two_rooms();
+    game_settings.player_ai = 1;
     uint32_t base = trace_crc();
     struct Change
     {
@@ -60,17 +62,20 @@ TEST(RunHook, TraceLeavesOutWhatTheViewAndLocalKeysWrite)
         {"chain", [] { player_chain_next[0] = 1; }, true},
         {"computer player's route", [] { bot_route_sector[2] = 3; }, true},
         {"computer players' random", [] { bot_random_seed++; }, true},
+        {"the own player's goal", [] { bot_goal_x[0] = 7; }, false},
     };
     for (const Change& c : changes)
     {
         reset_loop_state();
         build_two_rooms();
+        game_settings.player_ai = 1;
         c.apply();
         EXPECT_EQ(trace_crc() != base, c.counts) << c.what;
     }
     // Walls past the world's count are not the world's.
     reset_loop_state();
     build_two_rooms();
+    game_settings.player_ai = 1;
     walls[wall_count].x = 5;
     EXPECT_EQ(trace_crc(), base);
 }
@@ -122,21 +127,6 @@ TEST(RunHook, KeyScriptLines)
     EXPECT_EQ(keys[0].scan, 0xE053);
     EXPECT_EQ(keys[0].down, 0);
     EXPECT_EQ(keys[1].down, 1);
-}
-
-static std::vector<std::string> trace_lines(const std::string& output)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("TIC ", 0) == 0)
-        {
-            lines.push_back(line);
-        }
-    }
-    return lines;
 }
 
 static std::string read_all(const std::string& path)

@@ -91,6 +91,8 @@ void Effectors::SetUp()
             spawn_sprite(-1, i);
         }
     }
+    // The viewer's body, on which the quake's sound plays: the map's first sprite.
+    players[0].body_sprite = 0;
     install_recording_seams();
 }
 
