@@ -654,6 +654,12 @@ static void by_picture_again(sprite_rec& t, int16_t real, int32_t cangle)
             t.z = sprites[o].z - 768;
         }
         t.shade = -127;
+        // Mode 2 beams show only through night vision.
+        if (tripwire_mode == 2 && view_player >= 0 && view_player < MAX_PLAYERS &&
+            players[view_player].night_vision_on == 0)
+        {
+            t.scale_y = 0;
+        }
         return;
     case 3999:
     case 4095:

@@ -91,7 +91,9 @@ void demo_header_from_game(demo_header_t* out)
     std::memcpy(h.user_map_name, user_map_name, sizeof(h.user_map_name));
     for (int32_t p = 0; p < MAX_PLAYERS; p++)
     {
-        h.aim_modes[p] = static_cast<uint8_t>(players[p].aim_mode);
+        // Bit 1 carries the game-wide auto-aim answer, which the aiming reads inside the tic;
+        // the aim mode itself is 0 or 1.
+        h.aim_modes[p] = static_cast<uint8_t>((players[p].aim_mode & 1) | (autoaim_off != 0 ? 2 : 0));
         std::memcpy(h.weapon_orders[p], g.player_weapon_order[p], sizeof(h.weapon_orders[p]));
     }
 }
@@ -411,9 +413,10 @@ static void start_demo_game(const demo_header_t& h)
         g.chosen_level = 7;
         g.chosen_episode = 0;
     }
+    autoaim_off = h.players > 0 ? static_cast<uint8_t>((h.aim_modes[0] >> 1) & 1) : 0;
     for (int32_t p = 0; p < h.players; p++)
     {
-        players[p].aim_mode = h.aim_modes[p];
+        players[p].aim_mode = h.aim_modes[p] & 1;
         if (h.version == version_byte)
         {
             std::memcpy(g.player_weapon_order[p], h.weapon_orders[p], sizeof(h.weapon_orders[p]));

@@ -24,6 +24,7 @@
 #include "game/loop/main_loop.h"
 #include "game/loop/packets.h"
 #include "game/loop/prediction.h"
+#include "game/loop/savegame.h"
 #include "game/loop/startup.h"
 #include "game/script/script_compile.h"
 #include "game/sim/game_tic.h"
@@ -427,6 +428,7 @@ void install_network_services()
     level_seams.version_accepted = version_accepted;
     level_seams.store_map_checksum = store_map_checksum;
     level_seams.load_prediction_state = start_level_prediction;
+    save_seams.reset_prediction = start_level_prediction;  // a load's step 16
     tic_steps.check_prediction = check_prediction;
     game_view_seams.predicted_view = predicted_view;
     local_input_seams.predicted_angle = predicted_angle;

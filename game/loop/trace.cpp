@@ -86,10 +86,12 @@ static uint32_t trace_actors(uint32_t crc)
     }
     return crc;
 }
-// Written by the view or by local keys. The game-state flags and the quote shown are this
-// machine's too: menus, typing, a demo played back and a save from the menu set them.
+// The own machine's: written by the view or by local keys; what it runs (menu, game, end of
+// level: menus, typing, a demo played back and a save from the menu set it), the enemies it
+// counted at level entry, and the quote it shows its own player, which the tics count down.
 static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, mode_flags), sizeof(player_rec::mode_flags)},
+    {offsetof(player_rec, max_kills), sizeof(player_rec::max_kills)},
     {offsetof(player_rec, quote_index), sizeof(player_rec::quote_index)},
     {offsetof(player_rec, quote_timer), sizeof(player_rec::quote_timer)},
     {offsetof(player_rec, visibility), sizeof(player_rec::visibility)},
@@ -98,13 +100,6 @@ static const trace_gap_t player_gaps[] = {
     {offsetof(player_rec, view_roll), sizeof(player_rec::view_roll)},
     // A voice handle: what the sound output gave, which differs with sound off.
     {offsetof(player_rec, scream_sound), sizeof(player_rec::scream_sound)},
-    // The own machine's: what it runs (menu, game, end of level), the enemies it counted at
-    // level entry, and the quote it shows its own player (the version at level entry, a
-    // multiplayer save), which the tics count down.
-    {offsetof(player_rec, mode_flags), sizeof(player_rec::mode_flags)},
-    {offsetof(player_rec, max_kills), sizeof(player_rec::max_kills)},
-    {offsetof(player_rec, quote_index), sizeof(player_rec::quote_index)},
-    {offsetof(player_rec, quote_timer), sizeof(player_rec::quote_timer)},
 };
 constexpr int32_t PLAYER_GAP_COUNT = sizeof(player_gaps) / sizeof(player_gaps[0]);
 

@@ -6,6 +6,7 @@
 #include "Engine/src/render.h"
 #include "Engine/src/world.h"
 #include "game/loop/settings.h"
+#include "game/script/script_tables.h"
 #include "game/sim/actors.h"
 #include "game/sim/player.h"
 #include "tests/Engine/src/clip_fixture.h"
@@ -116,4 +117,28 @@ TEST_F(ViewSprites, ShadowsOnlyWhileThereIsRoom)
             view_sprites[k] = sprite_rec{};
         }
     }
+}
+
+// Trip-bomb beams: in mode 2 only the viewed player's night vision shows them.
+TEST_F(ViewSprites, BeamsOfModeTwoNeedNightVision)
+{
+    const struct
+    {
+        uint8_t mode;
+        uint8_t night_vision;
+        bool shown;
+    } cases[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {2, 1, true}};
+    const uint8_t kept_mode = tripwire_mode;
+    for (const auto& c : cases)
+    {
+        view_sprite_count = 0;
+        tripwire_mode = c.mode;
+        players[0].night_vision_on = c.night_vision;
+        int32_t i = collect(2567);
+        view_sprites[i].scale_y = 6;
+        prepare_visible_sprites(1024, 1024, 0, RATIO_FULL);
+        EXPECT_EQ(view_sprites[i].scale_y != 0, c.shown) << int(c.mode) << " " << int(c.night_vision);
+    }
+    tripwire_mode = kept_mode;
+    players[0].night_vision_on = 0;
 }

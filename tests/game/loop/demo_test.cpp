@@ -189,21 +189,26 @@ TEST_F(Demo, PlaybackGivesTheRecordedTics)
 {
     // Players following their keys, then computer players thinking in the recording and
     // again (their records the recorded ones) in the playback.
+    // Last, a game whose players all turned full auto-aim off: the playback aims alike.
     const struct
     {
         int32_t players;
         bool computer_players;
-    } cases[] = {{1, false}, {3, false}, {3, true}};
-    for (const auto& [players, computer_players] : cases)
+        uint8_t autoaim_off;
+    } cases[] = {{1, false, 0}, {3, false, 0}, {3, true, 0}, {2, false, 1}};
+    for (const auto& [players, computer_players, aim_off] : cases)
     {
         sample_game_close();
         sample_game_open(dir.path);
+        autoaim_off = aim_off;
         std::vector<uint32_t> recorded = record(players, 150, true, computer_players);
         sample_game_close();
         sample_game_open(dir.path);
         game_settings.player_count = 1;
+        EXPECT_EQ(autoaim_off, 0);
         EXPECT_EQ(play(), recorded) << players;
         EXPECT_EQ(game_settings.player_count, players);
+        EXPECT_EQ(autoaim_off, aim_off) << players;
     }
 }
 
