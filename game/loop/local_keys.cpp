@@ -247,8 +247,15 @@ static void switch_keys()
 
 static bool help_keys_shown()
 {
-    return game_settings.help_page != 0 &&
-           (key_pressed(KEY_SPACE) | key_pressed(KEY_ENTER) | key_pressed(KEY_PAD_ENTER));
+    if (game_settings.help_page == 0)
+    {
+        return false;
+    }
+    // Each of the three is taken, so none of them acts again next pass.
+    const bool space = key_pressed(KEY_SPACE);
+    const bool enter = key_pressed(KEY_ENTER);
+    const bool pad_enter = key_pressed(KEY_PAD_ENTER);
+    return space || enter || pad_enter;
 }
 
 static void step_help_page()
