@@ -41,6 +41,7 @@
 #include "game/loop/input_fifo.h"
 #include "tests/Engine/src/frame_png.h"
 #include "tests/Engine/src/render_fixture.h"
+#include "tests/game/loop/sample_play.h"
 #include "tests/sample_archive.h"
 
 fake_driver_t* fake_driver = nullptr;
@@ -117,39 +118,18 @@ void fake_music(const char* name)
     fake_driver->songs.push_back(name);
 }
 
-void reset_game_modules()
+// The game's modules, and what the screens add: their services, the cut-scene reader, keys.
+void reset_screen_test_state()
 {
-    settings_reset();
-    players_reset();
-    actors_reset();
-    movement_reset();
-    spawn_reset();
-    picture_class_reset();
-    interpolation_reset();
-    level_tables_reset();
-    game_tic_reset();
-    input_fifo_reset();
-    main_loop_reset();
-    text_reset();
-    status_bar_reset();
-    overlays_reset();
+    reset_game_modules();
     overlay_services = overlay_services_t{};
     level_seams = level_seams_t{};
     animlib_reset();
-    screens_reset();
     keyboard_clear_keys();
-    world_reset();
-    random_seed = 0;
-    game_settings.player_count = 1;
-    net_player_count = 1;
-    my_player = 0;
     view_player = 0;
-    player_chain_head = 0;
-    player_chain_next[0] = -1;
     game_settings.camera_sprite = -1;
     game_settings.show_cinematics = 1;
     tics_enabled = 0;
-    game_clock = 0;
     std::fill(sound_started.begin(), sound_started.end(), -1000000);
 }
 
@@ -181,7 +161,7 @@ screen_test_t::screen_test_t(uint32_t crc)
 screen_test_t::~screen_test_t()
 {
     fake_driver = nullptr;
-    reset_game_modules();
+    reset_screen_test_state();
     graphics_mode = 0;
     view_reset();
     frame_reset();
@@ -194,7 +174,7 @@ screen_test_t::~screen_test_t()
 
 void screen_test_t::reset()
 {
-    reset_game_modules();
+    reset_screen_test_state();
     is_enemy_seam = is_enemy;
     driver = fake_driver_t{};
     fake_driver = &driver;

@@ -21,6 +21,7 @@
 #include "game/loop/main_loop.h"
 #include "game/loop/settings.h"
 #include "game/loop/startup.h"
+#include "tests/game/loop/sample_play.h"
 #include "game/loop/trace.h"
 #include "game/script/script_compile.h"
 #include "game/script/script_tables.h"
@@ -40,28 +41,6 @@
 #include "tools/datakit/kit_map.h"
 #include "tools/datakit/kit_sample_level.h"
 
-static void reset_game_state()
-{
-    settings_reset();
-    players_reset();
-    actors_reset();
-    movement_reset();
-    spawn_reset();
-    picture_class_reset();
-    interpolation_reset();
-    level_tables_reset();
-    level_reset();
-    game_tic_reset();
-    input_fifo_reset();
-    world_reset();
-    random_seed = 0;
-    game_settings.player_count = 1;
-    net_player_count = 1;
-    my_player = 0;
-    player_chain_head = 0;
-    player_chain_next[0] = -1;
-}
-
 // The sample archive opened with its script compiled and its art headers read.
 class LevelEntry : public sample_game_test
 {
@@ -69,12 +48,12 @@ protected:
     void SetUp() override
     {
         sample_game_test::SetUp();
-        reset_game_state();
+        reset_game_modules();
         is_enemy_seam = is_enemy;
     }
     void TearDown() override
     {
-        reset_game_state();
+        reset_game_modules();
         sample_game_test::TearDown();
         user_map_name[0] = 0;
     }

@@ -56,7 +56,7 @@
 
 static char text_buffer[SCRIPT_TEXT_SIZE];
 
-static void reset_modules()
+void reset_game_modules()
 {
     settings_reset();
     players_reset();
@@ -126,7 +126,7 @@ void sample_game_open(const std::string& folder)
     script_compile("GAME.CON", text_buffer, 0);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(load_art_header("tiles000.art"), 0);
-    reset_modules();
+    reset_game_modules();
     install_program_services();
     // The own name, version and data records, as start-up makes them (alone: no exchange).
     startup_exchange();
@@ -135,7 +135,7 @@ void sample_game_open(const std::string& folder)
 
 void sample_game_close()
 {
-    reset_modules();
+    reset_game_modules();
     tiles_reset();
     archive_reset();
     tables_reset();

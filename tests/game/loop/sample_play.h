@@ -9,6 +9,10 @@
 
 #include "game/loop/input.h"
 
+// Every game module at its start-up state, alone in a single-player chain (the archive,
+// script and art left as they are).
+void reset_game_modules();
+
 // Writes the sample archive into folder (the game folder from then on), opens it, compiles
 // the script, reads the art headers and installs the services as start-up does (the view
 // drawing left out: the tests draw no frames).

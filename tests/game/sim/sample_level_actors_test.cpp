@@ -31,6 +31,7 @@
 #include "game/sim/spawn.h"
 #include "tests/Engine/src/clip_fixture.h"
 #include "tests/game/sim/actor_fixture.h"
+#include "tests/game/loop/sample_play.h"
 #include "tests/sample_archive.h"
 #include "tests/test_support.h"
 #include "tools/datakit/kit_sample_level.h"
@@ -80,7 +81,7 @@ protected:
         script_compile("GAME.CON", text_buffer, 0);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(load_art_header("tiles000.art"), 0);
-        reset_game();
+        reset_game_modules();
         FXDevice = 1;
         shots.clear();
         install_level_services();
@@ -107,35 +108,12 @@ protected:
     }
     void TearDown() override
     {
-        reset_game();
+        reset_game_modules();
         config_reset();
         script_seams_reset();
         tiles_reset();
         archive_reset();
         tables_reset();
-    }
-
-    static void reset_game()
-    {
-        settings_reset();
-        players_reset();
-        actors_reset();
-        movement_reset();
-        spawn_reset();
-        picture_class_reset();
-        interpolation_reset();
-        level_tables_reset();
-        level_reset();
-        game_tic_reset();
-        actor_updates_reset();
-        input_fifo_reset();
-        world_reset();
-        random_seed = 0;
-        game_settings.player_count = 1;
-        net_player_count = 1;
-        my_player = 0;
-        player_chain_head = 0;
-        player_chain_next[0] = -1;
     }
 
     // Puts the player's eye and body at (x, y) on the floor of the sector.
