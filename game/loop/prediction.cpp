@@ -182,42 +182,8 @@ static void walk_vertically(predict_state_t& s, const predict_range_t& r, uint32
     }
     else
     {
-        if (r.lotag != LOTAG_WATER_SURFACE && s.on_ground == 0 && s.vel_z > 3072)
-        {
-            s.landing_shake = static_cast<uint8_t>(s.vel_z >> 10);
-        }
-        s.on_ground = 1;
-        if (e == 40)
-        {
-            int32_t d = wrap_sub(wrap_sub(r.floor, e << 8), s.z) >> 1;
-            if (abs32(d) > 255)
-            {
-                s.z = wrap_add(s.z, d);
-            }
-            s.vel_z = s.vel_z - 768 < 0 ? 0 : s.vel_z - 768;
-        }
-        else if (s.jump_counter == 0)
-        {
-            s.z += wrap_sub(wrap_sub(r.floor, e << 7), s.z) >> 1;
-            if (players[my_player].floor_snap_off == 0 && s.z > wrap_sub(r.floor, 4096))
-            {
-                s.z = wrap_sub(r.floor, 4096);
-                s.vel_z >>= 1;
-            }
-        }
-        if ((bits & ACTION_CROUCH) != 0)
-        {
-            s.z = wrap_add(s.z, CROUCH_DROP);
-        }
-        if ((bits & ACTION_JUMP) == 0)
-        {
-            s.jump_held = 0;
-        }
-        else if (s.jump_held == 0 && s.jump_counter == 0 && wrap_sub(r.floor, r.ceiling) > JUMP_MIN_ROOM)
-        {
-            s.jump_counter = 1;
-            s.jump_held = 1;
-        }
+        stand_on_floor(feet_t{s.z, s.vel_z, s.on_ground, s.landing_shake, s.jump_counter, s.jump_held}, bits,
+                       r.floor, r.ceiling, r.lotag, e, players[my_player].floor_snap_off != 0);
     }
     if (s.jump_counter != 0)
     {

@@ -101,3 +101,20 @@ void player_tic_reset();
 // A swimmer's climb (jump) or dive (crouch) from the action bits, the water's drag, then z
 // moved and held between the floor and ceiling heights (the prediction moves its copy alike).
 void swim_vertical(int32_t& z, int32_t& vel_z, uint32_t bits, int32_t floor, int32_t ceiling);
+
+// The vertical state of feet on the floor, the player's or the prediction's copy of it.
+struct feet_t
+{
+    int32_t& z;
+    int32_t& vel_z;
+    uint8_t& on_ground;
+    uint8_t& landing_shake;
+    int16_t& jump_counter;
+    uint8_t& jump_held;
+};
+
+// Feet on the floor: the landing shake, the eye settling e units (x 256) above the floor
+// (held there unless snap_off), the crouch's drop and the start of a jump from the action
+// bits (the prediction moves its copy alike).
+void stand_on_floor(const feet_t& f, uint32_t bits, int32_t floor, int32_t ceiling, int32_t lotag,
+                    int32_t e, bool snap_off);

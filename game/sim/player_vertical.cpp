@@ -272,42 +272,50 @@ static void stand(player_tic_t& t, int32_t e)
         }
         p.scream_sound = 0;
     }
-    if (t.lotag != LOTAG_WATER_SURFACE && p.on_ground == 0 && p.vel_z > 3072)
+    const bool snap_off = p.floor_snap_off != 0;
+    p.floor_snap_off = 0;
+    stand_on_floor(feet_t{p.pos_z, p.vel_z, p.on_ground, p.landing_shake, p.jump_counter, p.jump_held},
+                   t.bits, t.floor, t.ceiling, t.lotag, e, snap_off);
+}
+
+void stand_on_floor(const feet_t& f, uint32_t bits, int32_t floor, int32_t ceiling, int32_t lotag,
+                    int32_t e, bool snap_off)
+{
+    if (lotag != LOTAG_WATER_SURFACE && f.on_ground == 0 && f.vel_z > 3072)
     {
-        p.landing_shake = static_cast<uint8_t>(p.vel_z >> 10);
+        f.landing_shake = static_cast<uint8_t>(f.vel_z >> 10);
     }
-    p.on_ground = 1;
+    f.on_ground = 1;
     if (e == 40)
     {
-        int32_t d = wrap_sub(wrap_sub(t.floor, e << 8), p.pos_z) >> 1;
+        int32_t d = wrap_sub(wrap_sub(floor, e << 8), f.z) >> 1;
         if (abs32(d) > 255)
         {
-            p.pos_z = wrap_add(p.pos_z, d);
+            f.z = wrap_add(f.z, d);
         }
-        p.vel_z = p.vel_z - 768 < 0 ? 0 : p.vel_z - 768;
+        f.vel_z = f.vel_z - 768 < 0 ? 0 : f.vel_z - 768;
     }
-    else if (p.jump_counter == 0)
+    else if (f.jump_counter == 0)
     {
-        p.pos_z += wrap_sub(wrap_sub(t.floor, e << 7), p.pos_z) >> 1;
-        if (p.floor_snap_off == 0 && p.pos_z > wrap_sub(t.floor, 4096))
+        f.z += wrap_sub(wrap_sub(floor, e << 7), f.z) >> 1;
+        if (!snap_off && f.z > wrap_sub(floor, 4096))
         {
-            p.pos_z = wrap_sub(t.floor, 4096);
-            p.vel_z >>= 1;
+            f.z = wrap_sub(floor, 4096);
+            f.vel_z >>= 1;
         }
     }
-    p.floor_snap_off = 0;
-    if ((t.bits & ACTION_CROUCH) != 0)
+    if ((bits & ACTION_CROUCH) != 0)
     {
-        p.pos_z = wrap_add(p.pos_z, CROUCH_DROP);
+        f.z = wrap_add(f.z, CROUCH_DROP);
     }
-    if ((t.bits & ACTION_JUMP) == 0)
+    if ((bits & ACTION_JUMP) == 0)
     {
-        p.jump_held = 0;
+        f.jump_held = 0;
     }
-    else if (p.jump_held == 0 && p.jump_counter == 0 && wrap_sub(t.floor, t.ceiling) > JUMP_MIN_ROOM)
+    else if (f.jump_held == 0 && f.jump_counter == 0 && wrap_sub(floor, ceiling) > JUMP_MIN_ROOM)
     {
-        p.jump_counter = 1;
-        p.jump_held = 1;
+        f.jump_counter = 1;
+        f.jump_held = 1;
     }
 }
 
