@@ -94,3 +94,41 @@ input_rec test_input(int16_t vel_x, int16_t vel_y, uint32_t bits, int8_t turn, i
     in.look = look;
     return in;
 }
+
+void build(world_t w)
+{
+    switch (w)
+    {
+    case world_t::flat:
+        add_flat_room(0, 0, 16384, 4096, -32768, 0);
+        break;
+    case world_t::steps:
+        add_flat_room(0, 0, 2048, 4096, -32768, 0);
+        add_flat_room(2048, 0, 4096, 4096, -32768, -4096);
+        add_flat_room(4096, 0, 6144, 4096, -32768, -10240);
+        break;
+    case world_t::duct:
+        add_flat_room(0, 0, 2048, 4096, -32768, 0);
+        add_flat_room(2048, 0, 4096, 4096, -7168, 0);
+        add_flat_room(4096, 0, 6144, 4096, -32768, 0);
+        break;
+    case world_t::pool:
+        sectors[add_flat_room(0, 0, 4096, 4096, -32768, 0)].lotag = 2;
+        break;
+    case world_t::wading:
+        sectors[add_flat_room(0, 0, 4096, 4096, -32768, 0)].lotag = 1;
+        break;
+    case world_t::drop:
+        add_flat_room(0, 0, 2048, 4096, -65536, 0);
+        add_flat_room(2048, 0, 8192, 4096, -65536, 16384);
+        break;
+    case world_t::slope:
+    {
+        int16_t s = add_flat_room(0, 0, 8192, 4096, -65536, 0);
+        sectors[s].floor_flags = static_cast<int16_t>(sectors[s].floor_flags | SURFACE_SLOPED);
+        sectors[s].floor_slope = -512;
+        break;
+    }
+    }
+    link_portals();
+}

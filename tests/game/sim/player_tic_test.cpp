@@ -36,42 +36,6 @@ void record_weapon_tic(int16_t)
     weapon_tics++;
 }
 
-// The worlds of the movement table. All rooms are 4096 deep in y; x runs east.
-enum class world_t
-{
-    flat,      // one long room, floor 0, ceiling -32768, wall at x 16384
-    steps,     // floors 0, -4096 (a step the player climbs), -10240 (one too high)
-    duct,      // a passage of 7168 between two rooms
-    pool,      // under water (low tag 2)
-    wading,    // a water surface (low tag 1)
-};
-
-void build(world_t w)
-{
-    switch (w)
-    {
-    case world_t::flat:
-        add_flat_room(0, 0, 16384, 4096, -32768, 0);
-        break;
-    case world_t::steps:
-        add_flat_room(0, 0, 2048, 4096, -32768, 0);
-        add_flat_room(2048, 0, 4096, 4096, -32768, -4096);
-        add_flat_room(4096, 0, 6144, 4096, -32768, -10240);
-        break;
-    case world_t::duct:
-        add_flat_room(0, 0, 2048, 4096, -32768, 0);
-        add_flat_room(2048, 0, 4096, 4096, -7168, 0);
-        add_flat_room(4096, 0, 6144, 4096, -32768, 0);
-        break;
-    case world_t::pool:
-        sectors[add_flat_room(0, 0, 4096, 4096, -32768, 0)].lotag = 2;
-        break;
-    case world_t::wading:
-        sectors[add_flat_room(0, 0, 4096, 4096, -32768, 0)].lotag = 1;
-        break;
-    }
-    link_portals();
-}
 }  // namespace
 
 class PlayerTic : public testing::Test
