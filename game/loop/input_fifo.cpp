@@ -538,6 +538,17 @@ void timer_service()
     }
 }
 
+void send_held_records()
+{
+    if (net_player_count < 2 || net_mode == 1 || my_player != player_chain_head)
+    {
+        return;
+    }
+    int16_t chain[MAX_PLAYERS];
+    int32_t count = chain_players(chain);
+    send_master_records(chain, count);
+}
+
 namespace
 {
 // Static start-up state matches input_fifo_reset.

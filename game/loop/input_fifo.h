@@ -92,6 +92,10 @@ void check_quick_exit();
 // The correction k of the clock for a lag difference x (made every 32 own records).
 int32_t clock_correction(int32_t x);
 
+// The head's records of tics that every player's record has reached but that no packet has
+// carried yet: a leaving head sends them, or the others wait for those tics forever.
+void send_held_records();
+
 // Fifo, counters, sums, lag state and send position reset, as at level entry; the services
 // are kept.
 void input_fifo_reset();

@@ -366,6 +366,7 @@ static void last_packets()
             pump_packets();
             display_yield();
         }
+        send_held_records();
         if (key_state[KEY_ESCAPE] != 0)
         {
             break;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -388,12 +389,17 @@ TEST(DemoRun, AKilledRecordingPlaysUpToItsLastTic)
     ASSERT_GE(demo.size(), 4u);
     uint32_t tics = load_u32le(demo.data());
     ASSERT_GT(tics, 10u);
-    ASSERT_LE(tics, recorded.size());
+    // The kill can fall between a tic's record, written in the tic, and its trace line,
+    // printed after it: the demo may hold one tic more than the trace shows.
+    ASSERT_LE(tics, recorded.size() + 1);
     // The killed run wrote no setup: one without the intro's titles, which wait for a key.
     write_text(dir.file("brax3d.cfg"), "[Misc]\nShowCinematics = 0\n");
     run_result_t play = run_program_env({BRAX3D_EXE}, dir.path, "",
                                         {"BRAX3D_END_TICS=" + std::to_string(tics), "BRAX3D_TRACE=1"});
     ASSERT_EQ(play.exit_code, 0) << play.output << play.errors;
-    recorded.resize(tics);
-    EXPECT_EQ(trace_lines(play.output), recorded);
+    std::vector<std::string> played = trace_lines(play.output);
+    ASSERT_EQ(played.size(), tics);
+    recorded.resize(std::min<size_t>(tics, recorded.size()));
+    played.resize(recorded.size());
+    EXPECT_EQ(played, recorded);
 }

@@ -326,6 +326,32 @@ TEST_F(TimerService, MasterSlaveScheme)
     EXPECT_EQ(send_pos, 2);
 }
 
+// A head that stops producing (it is leaving) still sends the tics whose last record came
+// in after its own: without them the others wait for those tics forever.
+TEST_F(TimerService, ALeavingHeadSendsTheTicsItHolds)
+{
+    set_chain({0, 1}, 2);
+    net_mode = 0;
+    my_player = 0;
+    produce(1);
+    EXPECT_EQ(send_pos, 0) << "the slave's record 0 is missing";
+    sent.clear();
+    input_fifo_end[1] = 1;
+    const uint8_t kept_tics_enabled = tics_enabled;
+    tics_enabled = 0;
+    send_held_records();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, 1);
+    EXPECT_EQ(sent[0].bytes[0], PACKET_MASTER_TIC);
+    EXPECT_EQ(send_pos, 1);
+    // A slave holds nothing of the others'.
+    sent.clear();
+    my_player = 1;
+    send_held_records();
+    EXPECT_TRUE(sent.empty());
+    tics_enabled = kept_tics_enabled;
+}
+
 TEST_F(TimerService, RecordCodingRoundTrips)
 {
     const input_rec prev = {-3, 7, -1000, 2000, 0x80FF0001u};
